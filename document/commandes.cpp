@@ -1,0 +1,43 @@
+#include "document/commandes.h"
+
+#include "document/etat.h"
+#include "model/duree.h"
+#include "platform/fenetre.h"
+
+bool reinitialiser_selection() {
+  piste_courante = piste_1;
+  Cmesure* m = piste_courante ? piste_courante->Get_Mesure(1) : nullptr;
+  CPaquet* p = m ? m->Get_Paquet(1) : nullptr;
+  Cnote* n = p ? p->Get_Note(1) : nullptr;
+  if (!n) {
+    // Never leave the selection on a missing object: the track cannot be edited.
+    nouveau_document();
+    return false;
+  }
+  mesure_courante = m;
+  paquet_courant = p;
+  note_courante = n;
+  note_courante->Set_Selection(true);
+  affiche_duree(paquet_courant->Get_Duree());
+  return true;
+}
+
+void nouveau_document() {
+  tempo = 120;
+  if (Form1) Form1->set_position_tempo(120);
+  appliquer_intervalle_timer();
+  auto piste = std::make_shared<Cpiste>(6);
+  piste_1 = piste;
+  Cmesure* m = piste->ajouterMesure();
+  CPaquet* p = m->ajouterPaquet("N");
+  for (int s = 1; s <= piste->Get_NbrCorde(); ++s) p->ajouterNote(s, "");
+  reinitialiser_selection();
+}
+
+void affiche_duree(const std::string& code) {
+  if (!Form1) return;
+  int p = position_code(code);
+  if (p == 0) return;
+  Form1->set_bouton_duree(static_cast<BoutonDuree>((p - 1) / 2));
+  Form1->set_pointe(p % 2 == 0);
+}

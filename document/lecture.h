@@ -1,0 +1,13 @@
+#pragma once
+// The document reader.
+#include <string>
+
+// Reads the file into a new track in piste_1 and sets the tempo, the timer interval
+// and the tempo track bar; leaves the selection alone. Messages go through
+// afficher_message; ErreurConversion and ErreurES propagate to the caller.
+void lire_document(const std::string& nom_fichier);
+
+void extraire_mot(std::string& ligne, std::string& mot);
+void lire_entier_et_mot(std::string& ligne, int& i, std::string& w);
+void lire_deux_entiers(std::string& ligne, int& a, int& b);
+void lire_trois_entiers(std::string& ligne, int& a, int& b, int& c);

@@ -1,0 +1,31 @@
+#include "model/note.h"
+
+#include "platform/fichier_texte.h"
+#include "platform/texte.h"
+
+int hauteur_corde_a_vide(int corde) {
+  static constexpr int kPitches[] = {64, 59, 55, 50, 45, 40};
+  return corde >= 1 && corde <= 6 ? kPitches[corde - 1] : -1;
+}
+
+void Cnote::Set_Texte(const std::string& t) {
+  texte = t;
+  calculerHauteur(corde, texte);
+}
+
+void Cnote::calculerHauteur(int corde_, const std::string& texte_) {
+  hauteur = SANS_HAUTEUR;
+  if (texte_ == "X") {
+    hauteur = 0;
+    return;
+  }
+  if (texte_.empty()) return;
+  int a_vide = hauteur_corde_a_vide(corde_);
+  if (a_vide < 0) return;
+  int frette = texte_vers_entier(texte_);  // throws with the pitch left at 120
+  if (frette >= 0 && frette <= 29) hauteur = static_cast<std::uint8_t>(a_vide + frette);
+}
+
+void Cnote::ecrire(FichierTexteEcriture& fichier) const {
+  fichier.ecrire_ligne(std::to_string(corde) + " " + (texte.empty() ? std::string("VIDE") : texte));
+}

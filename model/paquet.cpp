@@ -1,0 +1,62 @@
+#include "model/paquet.h"
+
+#include "model/duree.h"
+#include "platform/fichier_texte.h"
+#include "platform/message.h"
+
+Cnote* CPaquet::Get_Note(int i) const {
+  if (i < 1 || i > NbrNote) {
+    afficher_message("CPaquet.Get_Note : Indice incorrect");
+    return nullptr;
+  }
+  return notes[static_cast<std::size_t>(i - 1)].get();
+}
+
+Cnote* CPaquet::ajouterNote(int corde, const std::string& texte) {
+  if (NbrNote >= MAX_NOTES) {
+    afficher_message("Cpaquet.ajouterNote : Nbr maxi de Note atteind");
+    return nullptr;
+  }
+  auto& slot = notes[static_cast<std::size_t>(NbrNote)];
+  slot = std::make_unique<Cnote>();
+  ++NbrNote;
+  Cnote* n = slot.get();
+  n->Set_Texte(texte);  // string 0 yet: no conversion is tried
+  n->Set_Corde(corde);
+  n->calculerHauteur(corde, texte);
+  return n;
+}
+
+std::string CPaquet::diminuerDuree() const { return code_plus_court(duree); }
+std::string CPaquet::augmenterDuree() const { return code_plus_long(duree); }
+std::string CPaquet::basculerPointee() const { return code_pointe_bascule(duree); }
+double CPaquet::valeurDuree() const { return valeur_code(duree); }
+
+int CPaquet::Consulte_indice_note_selectionne(const Cnote* note) const {
+  for (int i = 0; i < NbrNote; ++i) {
+    if (notes[static_cast<std::size_t>(i)].get() == note) return i + 1;
+  }
+  return 0;
+}
+
+bool CPaquet::estVide() const {
+  for (int i = 0; i < NbrNote; ++i) {
+    if (!notes[static_cast<std::size_t>(i)]->Get_Texte().empty()) return false;
+  }
+  return true;
+}
+
+bool CPaquet::aNoteSelectionnee() const {
+  for (int i = 0; i < NbrNote; ++i) {
+    if (notes[static_cast<std::size_t>(i)]->Get_Selection()) return true;
+  }
+  return false;
+}
+
+void CPaquet::ecrire(FichierTexteEcriture& fichier) const {
+  fichier.ecrire_ligne("[PAQUET]");
+  fichier.ecrire_ligne(std::to_string(NbrNote) + " " + duree);
+  fichier.ecrire_ligne("");
+  fichier.ecrire_ligne("[NOTE]");
+  for (int i = 0; i < NbrNote; ++i) notes[static_cast<std::size_t>(i)]->ecrire(fichier);
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "model/note.h"
+
+inline constexpr int MAX_NOTES = 12;
+
+class CPaquet {
+ public:
+  CPaquet() = default;
+
+  // 1-based; outside 1..NbrNote shows "CPaquet.Get_Note : Indice incorrect" and gives null.
+  Cnote* Get_Note(int i) const;
+  // Null (with its message) when full; a conversion error propagates with the note added.
+  Cnote* ajouterNote(int corde, const std::string& texte);
+  int Get_NbrNote() const { return NbrNote; }
+  const std::string& Get_Duree() const { return duree; }
+  void Set_Duree(const std::string& d) { duree = d; }
+  std::string diminuerDuree() const;
+  std::string augmenterDuree() const;
+  std::string basculerPointee() const;
+  double valeurDuree() const;
+  int Consulte_indice_note_selectionne(const Cnote* note) const;
+  bool estVide() const;
+  bool aNoteSelectionnee() const;
+  void ecrire(FichierTexteEcriture& fichier) const;
+  int Get_X() const { return x; }
+  int Get_Y() const { return y; }
+
+  // Structural edit at the selection (editor/).
+  void effacerNotes();
+  // Drawing (editor/).
+  void dessiner(int x_, int y_);
+  void dessinerCurseur();
+  void dessinerDuree(int x_, int y_);
+  // Strike through the MIDI output (sound/).
+  void jouer();
+
+ private:
+  std::array<std::unique_ptr<Cnote>, MAX_NOTES> notes;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t NbrNote = 0;
+  std::string duree = "N";
+};

@@ -1,0 +1,9 @@
+#include "platform/canevas.h"
+#include "platform/fenetre.h"
+
+Fenetre* Form1 = nullptr;
+Canevas* canevas_courant = nullptr;
+
+void repeindre_fenetre() {
+  if (Form1) Form1->repeindre();
+}

@@ -1,0 +1,158 @@
+#include "platform/fichier_texte.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/erreurs.h"
+
+std::string texte_erreur_es(int numero_erreur) {
+  switch (numero_erreur) {
+    case ENOENT:
+    case ENOTDIR:
+      return "Fichier introuvable";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "Accès au fichier refusé";
+    case ENOSPC:
+    case EDQUOT:
+      return "Disque plein";
+    case EISDIR:
+      return "Accès au fichier refusé";
+    default:
+      return "Erreur E/S " + std::to_string(numero_erreur);
+  }
+}
+
+namespace {
+[[noreturn]] void echec(int numero) { throw ErreurES(texte_erreur_es(numero)); }
+
+std::string dossier_de(const std::string& nom) {
+  auto pos = nom.find_last_of('/');
+  if (pos == std::string::npos) return ".";
+  if (pos == 0) return "/";
+  return nom.substr(0, pos);
+}
+
+std::string base_de(const std::string& nom) {
+  auto pos = nom.find_last_of('/');
+  return pos == std::string::npos ? nom : nom.substr(pos + 1);
+}
+}  // namespace
+
+FichierTexteEcriture::FichierTexteEcriture(const std::string& nom) : nom_(nom) {
+  if (nom.empty() || nom.back() == '/') echec(ENOENT);
+  struct stat existant {};
+  if (::stat(nom.c_str(), &existant) == 0 && S_ISDIR(existant.st_mode)) echec(EISDIR);
+  std::string modele = dossier_de(nom) + "/." + base_de(nom) + ".XXXXXX";
+  fd_ = ::mkostemp(modele.data(), O_CLOEXEC);
+  if (fd_ < 0) echec(errno);
+  nom_temporaire_ = modele;
+  // mkstemp makes the file private; give it the mode the target has, or the
+  // mode a newly created file would get.
+  mode_t mode;
+  if (::stat(nom.c_str(), &existant) == 0) {
+    mode = existant.st_mode & 07777;
+  } else {
+    mode_t masque = ::umask(0);
+    ::umask(masque);
+    mode = 0666 & ~masque;
+  }
+  ::fchmod(fd_, mode);
+}
+
+FichierTexteEcriture::~FichierTexteEcriture() { abandonner(); }
+
+void FichierTexteEcriture::abandonner() noexcept {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!nom_temporaire_.empty()) {
+    ::unlink(nom_temporaire_.c_str());
+    nom_temporaire_.clear();
+  }
+}
+
+void FichierTexteEcriture::ecrire_ligne(std::string_view octets) {
+  if (fd_ < 0) echec(EBADF);
+  tampon_.append(octets);
+  tampon_.append("\r\n");
+  if (tampon_.size() >= (1u << 16)) vider_tampon();
+}
+
+void FichierTexteEcriture::vider_tampon() {
+  std::size_t fait = 0;
+  while (fait < tampon_.size()) {
+    ssize_t n = ::write(fd_, tampon_.data() + fait, tampon_.size() - fait);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      abandonner();
+      echec(e);
+    }
+    fait += static_cast<std::size_t>(n);
+  }
+  tampon_.clear();
+}
+
+void FichierTexteEcriture::valider() {
+  if (fd_ < 0) echec(EBADF);
+  vider_tampon();
+  if (::fsync(fd_) != 0 && errno != EINVAL) {
+    int e = errno;
+    abandonner();
+    echec(e);
+  }
+  if (::close(fd_) != 0) {
+    int e = errno;
+    fd_ = -1;
+    abandonner();
+    echec(e);
+  }
+  fd_ = -1;
+  if (::rename(nom_temporaire_.c_str(), nom_.c_str()) != 0) {
+    int e = errno;
+    abandonner();
+    echec(e);
+  }
+  nom_temporaire_.clear();
+}
+
+FichierTexteLecture::FichierTexteLecture(const std::string& nom) {
+  int fd = ::open(nom.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) echec(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    echec(EISDIR);
+  }
+  char bloc[1 << 16];
+  for (;;) {
+    ssize_t n = ::read(fd, bloc, sizeof bloc);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      echec(e);
+    }
+    if (n == 0) break;
+    contenu_.append(bloc, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+}
+
+std::string FichierTexteLecture::lire_ligne() {
+  if (fin()) return {};
+  std::size_t lf = contenu_.find('\n', position_);
+  std::size_t fin_ligne = lf == std::string::npos ? contenu_.size() : lf;
+  std::size_t longueur = fin_ligne - position_;
+  if (longueur > 0 && contenu_[fin_ligne - 1] == '\r') --longueur;
+  std::string ligne = contenu_.substr(position_, longueur);
+  position_ = lf == std::string::npos ? contenu_.size() : lf + 1;
+  return ligne;
+}

@@ -1,0 +1,102 @@
+#include "platform/texte.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+#include "platform/erreurs.h"
+
+namespace {
+// Code points of 0x80..0x9F in Windows-1252; 0 where the byte is undefined.
+constexpr std::array<char32_t, 32> kPlage80 = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void ajouter_utf8(std::string& sortie, char32_t c) {
+  if (c < 0x80) {
+    sortie += static_cast<char>(c);
+  } else if (c < 0x800) {
+    sortie += static_cast<char>(0xC0 | (c >> 6));
+    sortie += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    sortie += static_cast<char>(0xE0 | (c >> 12));
+    sortie += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    sortie += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+}  // namespace
+
+std::string cp1252_vers_utf8(std::string_view octets) {
+  std::string sortie;
+  sortie.reserve(octets.size());
+  for (unsigned char o : octets) {
+    char32_t c = o;
+    if (o >= 0x80 && o < 0xA0) {
+      c = kPlage80[o - 0x80];
+      if (c == 0) c = 0xFFFD;
+    }
+    ajouter_utf8(sortie, c);
+  }
+  return sortie;
+}
+
+std::string utf8_vers_cp1252(std::string_view utf8) {
+  std::string sortie;
+  sortie.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned char o = static_cast<unsigned char>(utf8[i]);
+    char32_t c;
+    std::size_t n;
+    if (o < 0x80) {
+      c = o;
+      n = 1;
+    } else if ((o & 0xE0) == 0xC0) {
+      c = o & 0x1F;
+      n = 2;
+    } else if ((o & 0xF0) == 0xE0) {
+      c = o & 0x0F;
+      n = 3;
+    } else if ((o & 0xF8) == 0xF0) {
+      c = o & 0x07;
+      n = 4;
+    } else {
+      sortie += '?';
+      ++i;
+      continue;
+    }
+    if (i + n > utf8.size()) {
+      sortie += '?';
+      break;
+    }
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += n;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      sortie += static_cast<char>(c);
+      continue;
+    }
+    char remplacement = '?';
+    for (std::size_t k = 0; k < kPlage80.size(); ++k) {
+      if (kPlage80[k] == c) {
+        remplacement = static_cast<char>(0x80 + k);
+        break;
+      }
+    }
+    sortie += remplacement;
+  }
+  return sortie;
+}
+
+int texte_vers_entier(const std::string& texte) {
+  const char* debut = texte.data();
+  const char* fin = texte.data() + texte.size();
+  if (debut != fin && *debut == '+') ++debut;  // an explicit plus sign is allowed
+  std::int32_t valeur = 0;
+  if (debut != fin && (*debut != '-' || debut + 1 != fin)) {
+    auto [ptr, ec] = std::from_chars(debut, fin, valeur);
+    if (ec == std::errc() && ptr == fin && (texte.empty() || texte[0] != '+' || debut[0] != '-')) {
+      return valeur;
+    }
+  }
+  throw ErreurConversion("'" + cp1252_vers_utf8(texte) + "' n'est pas une valeur entière correcte");
+}
