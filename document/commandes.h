@@ -1,5 +1,6 @@
 #pragma once
 // Making a new document and pointing the selection at its start.
+#include <string>
 
 // Points the selection at the first note of piste_1 and shows its duration on the
 // tool buttons. Does not repaint.
