@@ -1,0 +1,42 @@
+#pragma once
+// The only place that talks to a MIDI device. Nothing here shows a message or
+// throws: failures become midi_erreur texts.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One MIDI output: what the four platform calls (open, short message, close, error
+// text) become on Linux. Each returns 0 on success, else an error code whose text
+// erreur_texte gives.
+class SortieMidi {
+ public:
+  virtual ~SortieMidi() = default;
+  virtual int ouvrir() = 0;
+  virtual int envoyer(std::uint32_t message) = 0;
+  virtual int fermer() = 0;
+  virtual std::string erreur_texte(int code) const = 0;
+};
+
+using HandleMidi = SortieMidi*;
+
+extern bool midi_ouvert;
+extern HandleMidi midi_sortie;
+extern std::uint32_t midi_peripherique;
+extern std::string midi_erreur;  // at most 255 characters
+
+inline constexpr std::uint32_t MIDI_MAPPER = 0xFFFFFFFFu;
+inline constexpr std::uint8_t PAS_DE_NOTE = 255;
+
+// Chooses the output midi_ouvrir opens (the built-in synthesizer by default).
+// Closes the current one first.
+void midi_choisir_sortie(std::unique_ptr<SortieMidi> sortie);
+
+void midi_envoyer(HandleMidi sortie, std::uint8_t statut, std::uint8_t canal, std::uint8_t donnee1,
+                  std::uint8_t donnee2);
+void midi_ouvrir();
+void midi_fermer();
+void midi_changer_instrument(std::uint8_t programme);
+void midi_jouer_cordes(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::uint8_t c4, std::uint8_t c5,
+                       std::uint8_t c6);
+void midi_couper_notes();
+void nom_instrument(std::uint8_t programme, std::string& famille, std::string& instrument);
