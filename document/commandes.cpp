@@ -1,5 +1,8 @@
 #include "document/commandes.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "document/etat.h"
 #include "model/duree.h"
 #include "platform/fenetre.h"
@@ -40,4 +43,15 @@ void affiche_duree(const std::string& code) {
   if (p == 0) return;
   Form1->set_bouton_duree(static_cast<BoutonDuree>((p - 1) / 2));
   Form1->set_pointe(p % 2 == 0);
+}
+
+std::string dossier_initial_dialogue() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/Demo Files/", ec)) return "/Demo Files/";
+  if (!nom_fichier.empty()) {
+    auto dossier = std::filesystem::path(nom_fichier).parent_path();
+    if (!dossier.empty() && std::filesystem::is_directory(dossier, ec)) return dossier.string();
+  }
+  const char* home = std::getenv("HOME");
+  return home ? home : "/";
 }

@@ -14,3 +14,7 @@ void nouveau_document();
 
 // Sets the duration tool buttons from a code; any other text changes nothing.
 void affiche_duree(const std::string& code);
+
+// Where the file dialogs start: "/Demo Files/" when it exists, else the folder of
+// the current document, else the home folder.
+std::string dossier_initial_dialogue();

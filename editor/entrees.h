@@ -1,6 +1,6 @@
 #pragma once
 // Keyboard, mouse, scrolling and the playback timer, as the window hands them over.
-class QKeyEvent;
+class QObject;
 
 struct Modificateurs {
   bool shift = false;
@@ -8,12 +8,12 @@ struct Modificateurs {
   bool alt = false;
 };
 
-// Key codes of the key map (the Windows virtual-key numbering).
-// From a Qt key event: the key code and modifiers; false for a key without code.
-// The one table that maps Qt keys lives behind this.
-bool traduire_touche(const QKeyEvent& evenement, bool verr_num, int& code, Modificateurs& mods);
+// The application-level key filter that the main window installs on the
+// application: it maps Qt key events to key codes (one table) and calls
+// touche_enfoncee, after menu shortcuts have had their turn.
+QObject* creer_filtre_clavier(QObject* parent);
 
-void touche_enfoncee(int code, Modificateurs mods);  // FormKeyDown
+void touche_enfoncee(int code, Modificateurs mods);  // FormKeyDown, with Windows virtual-key codes
 void souris_enfoncee(int x, int y);                   // FormMouseDown
 void molette_haut();                                  // FormMouseWheelUp, SpinButton1UpClick
 void molette_bas();                                   // FormMouseWheelDown, SpinButton1DownClick
