@@ -8,8 +8,10 @@
 #include "platform/fenetre.h"
 
 bool reinitialiser_selection() {
-  piste_courante = piste_1;
-  Cmesure* m = piste_courante ? piste_courante->Get_Mesure(1) : nullptr;
+  // Look the start up before moving anything: the getters' messages let the window
+  // repaint, and it must still find the old selection alive.
+  std::shared_ptr<Cpiste> piste = piste_1;
+  Cmesure* m = piste ? piste->Get_Mesure(1) : nullptr;
   CPaquet* p = m ? m->Get_Paquet(1) : nullptr;
   Cnote* n = p ? p->Get_Note(1) : nullptr;
   if (!n) {
@@ -17,6 +19,7 @@ bool reinitialiser_selection() {
     nouveau_document();
     return false;
   }
+  piste_courante = piste;
   mesure_courante = m;
   paquet_courant = p;
   note_courante = n;

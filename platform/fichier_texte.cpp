@@ -47,7 +47,11 @@ std::string base_de(const std::string& nom) {
 FichierTexteEcriture::FichierTexteEcriture(const std::string& nom) : nom_(nom) {
   if (nom.empty() || nom.back() == '/') echec(ENOENT);
   struct stat existant {};
-  if (::stat(nom.c_str(), &existant) == 0 && S_ISDIR(existant.st_mode)) echec(EISDIR);
+  if (::stat(nom.c_str(), &existant) == 0) {
+    if (S_ISDIR(existant.st_mode)) echec(EISDIR);
+    // The rename would replace a file that may not be written: refuse as opening it would.
+    if (::access(nom.c_str(), W_OK) != 0) echec(errno);
+  }
   std::string modele = dossier_de(nom) + "/." + base_de(nom) + ".XXXXXX";
   fd_ = ::mkostemp(modele.data(), O_CLOEXEC);
   if (fd_ < 0) echec(errno);
@@ -147,12 +151,20 @@ FichierTexteLecture::FichierTexteLecture(const std::string& nom) {
 }
 
 std::string FichierTexteLecture::lire_ligne() {
-  if (fin()) return {};
+  std::string ligne;
+  lire_ligne(ligne);
+  return ligne;
+}
+
+void FichierTexteLecture::lire_ligne(std::string& ligne) {
+  if (fin()) {
+    ligne.clear();
+    return;
+  }
   std::size_t lf = contenu_.find('\n', position_);
   std::size_t fin_ligne = lf == std::string::npos ? contenu_.size() : lf;
   std::size_t longueur = fin_ligne - position_;
   if (longueur > 0 && contenu_[fin_ligne - 1] == '\r') --longueur;
-  std::string ligne = contenu_.substr(position_, longueur);
+  ligne.assign(contenu_, position_, longueur);
   position_ = lf == std::string::npos ? contenu_.size() : lf + 1;
-  return ligne;
 }

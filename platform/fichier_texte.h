@@ -38,6 +38,8 @@ class FichierTexteLecture {
 
   bool fin() const { return position_ >= contenu_.size(); }
   std::string lire_ligne();
+  // The same into an existing buffer, which keeps its capacity from line to line.
+  void lire_ligne(std::string& ligne);
 
  private:
   std::string contenu_;
