@@ -1,5 +1,22 @@
-// Placeholder bodies until playback is built; replaced by the real ones.
 #include "sound/lecture.h"
 
-void lancer_lecture() {}
-void arreter_lecture() {}
+#include "document/etat.h"
+#include "platform/fenetre.h"
+#include "sound/LittleMidi.h"
+
+void lancer_lecture() {
+  if (Form1) Form1->set_lecture_enfoncee(true);
+  if (piste_courante) midi_changer_instrument(static_cast<std::uint8_t>(piste_courante->instrument & 0xFF));
+  if (!paquet_courant) return;
+  if (paquet_courant->estVide()) {
+    midi_couper_notes();  // a rest
+  } else {
+    paquet_courant->jouer();
+  }
+}
+
+void arreter_lecture() {
+  en_lecture = false;
+  if (Form1) Form1->set_lecture_enfoncee(false);
+  midi_couper_notes();
+}
