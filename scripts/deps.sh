@@ -5,7 +5,7 @@ set -euo pipefail
 paquets=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
-  libfluidsynth-dev librtmidi-dev fluid-soundfont-gm
+  libfluidsynth-dev librtmidi-dev libasound2-dev fluid-soundfont-gm
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-otf
   xvfb xauth xdotool imagemagick
