@@ -1,5 +1,244 @@
-// Placeholder bodies until batch mode is built; replaced by the real ones.
 #include "app/batch.h"
 
-bool est_mode_lot(const std::vector<std::string>&) { return false; }
-int executer_mode_lot(const std::vector<std::string>&) { return 2; }
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "document/commandes.h"
+#include "document/etat.h"
+#include "document/lecture.h"
+#include "export/exports.h"
+#include "model/piste.h"
+#include "platform/erreurs.h"
+#include "platform/message.h"
+#include "sound/sorties.h"
+
+namespace {
+constexpr const char* VERSION = "Corvane 0.1.0";
+
+enum class Action { editeur, aide, version, lister_ports, export_ascii, export_xhtml, verifier };
+
+struct LigneDeCommande {
+  Action action = Action::editeur;
+  std::string entree;
+  std::string sortie;
+  std::string port;
+  std::vector<std::string> documents;
+  std::string erreur;  // not empty: wrong arguments
+};
+
+bool est_option(const std::string& a) { return a.size() >= 2 && a.compare(0, 2, "--") == 0; }
+
+LigneDeCommande analyser(const std::vector<std::string>& args) {
+  LigneDeCommande l;
+  auto choisir = [&l](Action a, const std::string& option) {
+    if (l.action != Action::editeur && l.erreur.empty()) l.erreur = "une seule commande à la fois (" + option + ")";
+    l.action = a;
+  };
+  // A value that looks like an option is taken as missing: "--check --help" is a slip.
+  auto valeur = [&](std::size_t& i, const std::string& option) -> std::optional<std::string> {
+    if (i + 1 >= args.size() || est_option(args[i + 1])) {
+      if (l.erreur.empty()) l.erreur = "valeur manquante après " + option;
+      return std::nullopt;
+    }
+    return args[++i];
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      choisir(Action::aide, a);
+    } else if (a == "--version") {
+      choisir(Action::version, a);
+    } else if (a == "--midi-port") {
+      auto v = valeur(i, a);
+      if (!v) continue;
+      if (*v == "list") {
+        choisir(Action::lister_ports, a);
+      } else {
+        l.port = *v;
+      }
+    } else if (a == "--export-ascii" || a == "--export-xhtml") {
+      choisir(a == "--export-ascii" ? Action::export_ascii : Action::export_xhtml, a);
+      auto in = valeur(i, a);
+      if (!in) continue;
+      auto out = valeur(i, a);
+      if (!out) continue;
+      l.entree = *in;
+      l.sortie = *out;
+    } else if (a == "--check") {
+      choisir(Action::verifier, a);
+      auto in = valeur(i, a);
+      if (in) l.entree = *in;
+    } else if (est_option(a)) {
+      if (l.erreur.empty()) l.erreur = "option inconnue " + a;
+    } else {
+      l.documents.push_back(a);
+    }
+  }
+  if (l.erreur.empty() && l.action != Action::editeur && !l.documents.empty())
+    l.erreur = "argument en trop " + l.documents.front();
+  return l;
+}
+
+// Messages of the reading go to standard error; the run needs to know there were some.
+class MessagesVersErreurs {
+ public:
+  explicit MessagesVersErreurs(std::ostream& erreurs) {
+    ancien_ = installer_gestionnaire_message([this, &erreurs](const std::string& t) {
+      erreurs << t << '\n';
+      ++nombre;
+    });
+  }
+  ~MessagesVersErreurs() { installer_gestionnaire_message(std::move(ancien_)); }
+  MessagesVersErreurs(const MessagesVersErreurs&) = delete;
+  MessagesVersErreurs& operator=(const MessagesVersErreurs&) = delete;
+
+  int nombre = 0;
+
+ private:
+  GestionnaireMessage ancien_;
+};
+
+// The track of the document, or nothing when it could not be read whole: a batch
+// run never writes a conversion of half a document.
+std::shared_ptr<Cpiste> lire(const std::string& entree, std::ostream& erreurs) {
+  MessagesVersErreurs messages(erreurs);
+  // As at start-up: the reading starts from a new document's state (tempo 120).
+  nouveau_document();
+  const std::shared_ptr<Cpiste> avant = piste_1;
+  try {
+    lire_document(entree);
+  } catch (const ErreurES& e) {
+    erreurs << entree << " : " << e.what() << '\n';
+    return nullptr;
+  } catch (const ErreurConversion& e) {
+    erreurs << entree << " : " << e.what() << '\n';
+    return nullptr;
+  }
+  if (messages.nombre > 0 || piste_1 == avant) {
+    erreurs << entree << " : document illisible, rien n'a été fait.\n";
+    return nullptr;
+  }
+  return piste_1;
+}
+
+int premiere_mesure_incorrecte(const Cpiste& piste) {
+  for (int n = 1; n <= piste.Get_NbrMesure(); ++n) {
+    if (!piste.Get_Mesure(n)->estCorrecte()) return n;
+  }
+  return 0;
+}
+
+int exporter(const LigneDeCommande& l, std::ostream& erreurs) {
+  std::error_code ec;
+  // A slip in the order of the arguments must not replace the document by its export.
+  if (std::filesystem::equivalent(l.entree, l.sortie, ec)) {
+    erreurs << l.sortie << " : la sortie serait le document lu lui-même, rien n'a été écrit.\n";
+    return LOT_ARGUMENTS;
+  }
+  auto piste = lire(l.entree, erreurs);
+  if (!piste) return LOT_LECTURE;
+  try {
+    if (l.action == Action::export_ascii) {
+      ecrire_ascii(*piste, l.sortie, adresse_produit());
+    } else {
+      ecrire_xhtml(*piste, l.sortie, adresse_produit());
+    }
+  } catch (const ErreurES& e) {
+    erreurs << l.sortie << " : " << e.what() << '\n';
+    return LOT_ECRITURE;
+  }
+  return LOT_REUSSI;
+}
+
+int verifier(const LigneDeCommande& l, std::ostream& sortie, std::ostream& erreurs) {
+  auto piste = lire(l.entree, erreurs);
+  if (!piste) return LOT_LECTURE;
+  int n = premiere_mesure_incorrecte(*piste);
+  if (n == 0) {
+    sortie << "Vérification validée\n";
+    return LOT_REUSSI;
+  }
+  sortie << "La Mesure " << n << " n'est pas correcte.\n";
+  return LOT_MESURE_INCORRECTE;
+}
+
+int lister_ports(std::ostream& sortie, std::ostream& erreurs) {
+  std::string erreur;
+  auto noms = lister_ports_midi(erreur);
+  for (const auto& n : noms) sortie << n << '\n';
+  if (!erreur.empty()) {
+    erreurs << erreur << '\n';
+    return LOT_MESURE_INCORRECTE;
+  }
+  if (noms.empty()) erreurs << "Aucun port MIDI disponible.\n";
+  return LOT_REUSSI;
+}
+}  // namespace
+
+std::string texte_aide() {
+  return "Usage : corvane [--midi-port NOM] [DOCUMENT.cvn]\n"
+         "        corvane --export-ascii ENTREE.cvn SORTIE.txt\n"
+         "        corvane --export-xhtml ENTREE.cvn SORTIE.html\n"
+         "        corvane --check ENTREE.cvn\n"
+         "\n"
+         "Sans commande, ouvre l'éditeur, avec le document s'il est le seul argument.\n"
+         "\n"
+         "Options :\n"
+         "  --help                         affiche cette aide\n"
+         "  --version                      affiche la version\n"
+         "  --midi-port NOM                joue sur le port MIDI ALSA NOM au lieu du synthétiseur intégré\n"
+         "  --midi-port list               affiche les ports MIDI ALSA disponibles\n"
+         "  --export-ascii ENTREE SORTIE   écrit le document ENTREE en tablature ASCII dans SORTIE\n"
+         "  --export-xhtml ENTREE SORTIE   écrit le document ENTREE en page XHTML dans SORTIE\n"
+         "  --check ENTREE                 vérifie la durée des mesures du document ENTREE\n"
+         "\n"
+         "Les commandes --export-ascii, --export-xhtml et --check n'ouvrent pas de fenêtre.\n"
+         "Code de sortie : 0 réussite, 1 mesure incorrecte (--check) ou ports illisibles,\n"
+         "2 arguments incorrects, 3 document illisible, 4 écriture impossible.\n";
+}
+
+bool est_mode_lot(const std::vector<std::string>& arguments) {
+  LigneDeCommande l = analyser(arguments);
+  return l.action != Action::editeur || !l.erreur.empty();
+}
+
+int executer_mode_lot(const std::vector<std::string>& arguments) {
+  return executer_mode_lot(arguments, std::cout, std::cerr);
+}
+
+int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs) {
+  LigneDeCommande l = analyser(arguments);
+  if (!l.erreur.empty()) {
+    erreurs << "corvane : " << l.erreur << "\n\n" << texte_aide();
+    return LOT_ARGUMENTS;
+  }
+  switch (l.action) {
+    case Action::aide:
+      sortie << texte_aide();
+      return LOT_REUSSI;
+    case Action::version:
+      sortie << VERSION << '\n';
+      return LOT_REUSSI;
+    case Action::lister_ports:
+      return lister_ports(sortie, erreurs);
+    case Action::export_ascii:
+    case Action::export_xhtml:
+      return exporter(l, erreurs);
+    case Action::verifier:
+      return verifier(l, sortie, erreurs);
+    case Action::editeur:
+      break;
+  }
+  erreurs << texte_aide();
+  return LOT_ARGUMENTS;
+}
+
+std::vector<std::string> documents_ligne_de_commande(const std::vector<std::string>& arguments) {
+  return analyser(arguments).documents;
+}
+
+std::string port_midi_ligne_de_commande(const std::vector<std::string>& arguments) {
+  return analyser(arguments).port;
+}
