@@ -143,7 +143,8 @@ void paquet_suivant() {
   }
   if (!en_lecture && !mesure->estCorrecte() && !mesure->estDepassee()) {
     // While editing, an unfilled measure grows by one packet of the same duration.
-    aller(ajouter_paquet_en_fin(), mesure_courante, paquet_courant, k);
+    const bool ajoute = ajouter_paquet_en_fin();
+    aller(ajoute, mesure_courante, paquet_courant, k);
     return;
   }
   if (!trouver_mesure(m)) {
@@ -161,7 +162,8 @@ void paquet_suivant() {
     arreter_lecture();
     return;
   }
-  aller(ajouter_mesure_en_fin(), mesure_courante, paquet_courant, k);
+  const bool ajoute = ajouter_mesure_en_fin();
+  aller(ajoute, mesure_courante, paquet_courant, k);
 }
 
 void premiere_mesure() {
