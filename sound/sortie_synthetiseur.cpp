@@ -1,12 +1,43 @@
 #include "sound/sortie_synthetiseur.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <system_error>
 #include <utility>
 
 #include "sound/sortie_journal.h"
 #include "sound/sorties.h"
+
+namespace {
+
+// A SoundFont (2 or 3) is a whole RIFF "sfbk" file. Checked before loading, as
+// FluidSynth hands a file it cannot read to a second loader that complains on
+// the console.
+bool verifier_police(const std::string& chemin, std::string& raison) {
+  std::ifstream fichier(chemin, std::ios::binary);
+  unsigned char entete[12] = {};
+  if (!fichier.read(reinterpret_cast<char*>(entete), sizeof entete)) {
+    raison = chemin + " : fichier trop court";
+    return false;
+  }
+  if (std::memcmp(entete, "RIFF", 4) != 0 || std::memcmp(entete + 8, "sfbk", 4) != 0) {
+    raison = chemin + " : pas une police SoundFont";
+    return false;
+  }
+  const std::uintmax_t annonce = 8u + (std::uintmax_t(entete[4]) | std::uintmax_t(entete[5]) << 8 |
+                                       std::uintmax_t(entete[6]) << 16 | std::uintmax_t(entete[7]) << 24);
+  std::error_code erreur;
+  const std::uintmax_t taille = std::filesystem::file_size(chemin, erreur);
+  if (erreur || taille < annonce) {
+    raison = chemin + " : fichier tronqué";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 SortieSynthetiseur::SortieSynthetiseur(OptionsSynthetiseur options) : options_(std::move(options)) {
   for (int& programme : programmes_) programme = -1;
@@ -19,12 +50,21 @@ int SortieSynthetiseur::ouvrir() {
   installer_journal_son();
   raison_.clear();
   police_.clear();
+  // The first sound file in the list; a damaged one gives way to the next.
+  std::string raison_illisible;
   for (const std::string& chemin : options_.polices) {
     std::error_code erreur;
-    if (std::filesystem::is_regular_file(chemin, erreur)) {
+    if (!std::filesystem::is_regular_file(chemin, erreur)) continue;
+    std::string raison;
+    if (verifier_police(chemin, raison)) {
       police_ = chemin;
       break;
     }
+    if (raison_illisible.empty()) raison_illisible = raison;
+  }
+  if (police_.empty() && !raison_illisible.empty()) {
+    raison_ = raison_illisible;
+    return POLICE_ILLISIBLE;
   }
   if (police_.empty()) {
     for (const std::string& chemin : options_.polices) raison_ += (raison_.empty() ? "" : ", ") + chemin;
@@ -75,7 +115,7 @@ int SortieSynthetiseur::ouvrir() {
         id = fluid_synth_sfload(synth_, police_.c_str(), 1);
       }
       if (id == FLUID_FAILED) {
-        raison_chargement_ = std::move(journal);
+        raison_chargement_ = police_ + " : " + journal;
         chargement_.store(ECHEC, std::memory_order_release);
       } else {
         chargement_.store(CHARGEE, std::memory_order_release);
@@ -177,7 +217,7 @@ std::string SortieSynthetiseur::erreur_texte(int code) const {
     case PAS_DE_POLICE: texte = "Aucune police General MIDI trouvée"; break;
     case SYNTHETISEUR: texte = "Le synthétiseur n'a pas pu démarrer"; break;
     case PAS_DE_PILOTE: texte = "Aucune sortie audio (pulseaudio, alsa)"; break;
-    case POLICE_ILLISIBLE: texte = "Police General MIDI illisible : " + police_; break;
+    case POLICE_ILLISIBLE: texte = "Police General MIDI illisible"; break;
     case ENVOI: texte = "Message MIDI refusé par le synthétiseur"; break;
     case FERMEE: texte = "Synthétiseur fermé"; break;
     default: texte = "Erreur du synthétiseur " + std::to_string(code); break;

@@ -1,0 +1,305 @@
+// The real outputs: the built-in synthesizer rendered offline, and the failures
+// of both outputs on a machine without sound.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sound/LittleMidi.h"
+#include "sound/sortie_synthetiseur.h"
+#include "sound/sorties.h"
+#include "support/enregistreur_messages.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Makes the synthesizer the unit's output and returns it.
+SortieSynthetiseur& installer_synthetiseur(OptionsSynthetiseur options) {
+  auto sortie = std::make_unique<SortieSynthetiseur>(std::move(options));
+  SortieSynthetiseur& reference = *sortie;
+  midi_choisir_sortie(std::move(sortie));
+  midi_erreur.clear();
+  return reference;
+}
+
+OptionsSynthetiseur hors_ligne() {
+  OptionsSynthetiseur options;
+  options.hors_ligne = true;
+  return options;
+}
+
+// Mono mix of the next seconds of sound.
+std::vector<float> rendre(SortieSynthetiseur& synth, double secondes) {
+  const int nbr = static_cast<int>(secondes * synth.frequence_echantillonnage());
+  std::vector<float> gauche(nbr), droite(nbr), mono(nbr);
+  EXPECT_TRUE(synth.rendre(gauche.data(), droite.data(), nbr));
+  for (int i = 0; i < nbr; ++i) mono[i] = 0.5f * (gauche[i] + droite[i]);
+  return mono;
+}
+
+double efficace(const std::vector<float>& son, std::size_t debut, std::size_t fin) {
+  double somme = 0;
+  for (std::size_t i = debut; i < fin; ++i) somme += double(son[i]) * son[i];
+  return std::sqrt(somme / double(fin - debut));
+}
+
+// Fundamental by autocorrelation: the first lag whose normalised correlation comes
+// close to the best one (so that a multiple of the period is not taken), refined
+// by a parabola through its neighbours.
+double fondamentale(const std::vector<float>& son, int frequence) {
+  const int mini = frequence / 2000, maxi = frequence / 60;
+  const std::size_t n = son.size() - static_cast<std::size_t>(maxi) - 1;
+  std::vector<double> r(maxi + 2, 0.0);
+  double energie = 0;
+  for (std::size_t i = 0; i < n; ++i) energie += double(son[i]) * son[i];
+  if (energie <= 0) return 0;
+  for (int d = mini - 1; d <= maxi + 1; ++d) {
+    double s = 0;
+    for (std::size_t i = 0; i < n; ++i) s += double(son[i]) * son[i + d];
+    r[d] = s / energie;
+  }
+  double meilleur = 0;
+  for (int d = mini; d <= maxi; ++d) meilleur = std::max(meilleur, r[d]);
+  for (int d = mini; d <= maxi; ++d) {
+    if (r[d] >= 0.9 * meilleur && r[d] >= r[d - 1] && r[d] >= r[d + 1]) {
+      const double a = r[d - 1], b = r[d], c = r[d + 1];
+      const double denominateur = a - 2 * b + c;
+      const double decalage = denominateur != 0 ? 0.5 * (a - c) / denominateur : 0;
+      return frequence / (d + decalage);
+    }
+  }
+  return 0;
+}
+
+class SynthetiseurTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    midi_choisir_sortie(nullptr);
+    EXPECT_TRUE(boites.messages.empty());
+  }
+  EnregistreurMessages boites;
+};
+
+TEST_F(SynthetiseurTest, LaNote69SonneA440HzPuisSeTaitApresLaCoupure) {
+  SortieSynthetiseur& synth = installer_synthetiseur(hors_ligne());
+  midi_ouvrir();
+  ASSERT_TRUE(midi_ouvert) << midi_erreur;
+  // sent while the SoundFont is still loading: kept and applied once it is
+  midi_changer_instrument(27);
+  ASSERT_TRUE(synth.attendre_pret(60s)) << midi_erreur;
+  midi_jouer_cordes(69, PAS_DE_NOTE, PAS_DE_NOTE, PAS_DE_NOTE, PAS_DE_NOTE, PAS_DE_NOTE);
+  const std::vector<float> note = rendre(synth, 0.5);
+  const int f = synth.frequence_echantillonnage();
+  const std::vector<float> tenue(note.begin() + f / 10, note.end());
+  EXPECT_NEAR(fondamentale(tenue, f), 440.0, 3.0);
+  const double niveau = efficace(note, f / 10, note.size());
+  EXPECT_GT(niveau, 0.005);
+
+  midi_couper_notes();
+  const std::vector<float> apres = rendre(synth, 1.0);
+  EXPECT_LT(efficace(apres, apres.size() - f / 10, apres.size()), niveau / 1000);
+  EXPECT_EQ(midi_erreur, "");
+}
+
+TEST_F(SynthetiseurTest, UnProgrammeEnvoyeAvantLeChargementPrendEffet) {
+  // The same note after program 27 sent before and after the loading, and after
+  // program 0: the first two sound the same, the third differs.
+  auto jouer = [](int programme, bool avant) {
+    SortieSynthetiseur& synth = installer_synthetiseur(hors_ligne());
+    midi_ouvrir();
+    if (avant) midi_changer_instrument(static_cast<std::uint8_t>(programme));
+    EXPECT_TRUE(synth.attendre_pret(60s));
+    if (!avant) midi_changer_instrument(static_cast<std::uint8_t>(programme));
+    midi_jouer_cordes(PAS_DE_NOTE, PAS_DE_NOTE, PAS_DE_NOTE, 50, PAS_DE_NOTE, PAS_DE_NOTE);
+    return rendre(synth, 0.3);
+  };
+  const std::vector<float> avant = jouer(27, true);
+  const std::vector<float> apres = jouer(27, false);
+  const std::vector<float> piano = jouer(0, false);
+  double ecart_meme = 0, ecart_piano = 0;
+  for (std::size_t i = 0; i < avant.size(); ++i) {
+    ecart_meme = std::max(ecart_meme, double(std::fabs(avant[i] - apres[i])));
+    ecart_piano = std::max(ecart_piano, double(std::fabs(avant[i] - piano[i])));
+  }
+  EXPECT_LT(ecart_meme, 1e-4);
+  EXPECT_GT(ecart_piano, 1e-2);
+}
+
+// Every operation after a failed opening does nothing and says nothing more.
+void verifier_sans_effet() {
+  const std::string erreur = midi_erreur;
+  midi_changer_instrument(27);
+  midi_changer_instrument(200);
+  midi_jouer_cordes(64, 59, 55, 50, 45, 40);
+  midi_couper_notes();
+  midi_fermer();
+  EXPECT_FALSE(midi_ouvert);
+  EXPECT_EQ(midi_erreur, erreur);
+}
+
+TEST_F(SynthetiseurTest, SansPeripheriqueAudioLOuvertureEchoueSansBruit) {
+  OptionsSynthetiseur options;
+  options.serveur_pulseaudio = "unix:/nonexistent/corvane-essai";
+  options.peripherique_alsa = "hw:CARD=CorvaneAbsente";
+  installer_synthetiseur(options);
+  testing::internal::CaptureStderr();
+  midi_ouvrir();
+  midi_ouvrir();  // the window tries again each time it becomes active
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(console, "");
+  EXPECT_FALSE(midi_ouvert);
+  EXPECT_EQ(midi_erreur.rfind("Aucune sortie audio (pulseaudio, alsa) : ", 0), 0u) << midi_erreur;
+  EXPECT_NE(midi_erreur.find("PulseAudio"), std::string::npos) << midi_erreur;
+  EXPECT_LE(midi_erreur.size(), 255u);
+  verifier_sans_effet();
+}
+
+TEST_F(SynthetiseurTest, SansPoliceLOuvertureEchoue) {
+  OptionsSynthetiseur options = hors_ligne();
+  options.polices = {"/nonexistent/corvane.sf2", "/nonexistent/corvane.sf3"};
+  installer_synthetiseur(options);
+  midi_ouvrir();
+  EXPECT_FALSE(midi_ouvert);
+  EXPECT_EQ(midi_erreur,
+            "Aucune police General MIDI trouvée : /nonexistent/corvane.sf2, /nonexistent/corvane.sf3");
+  verifier_sans_effet();
+}
+
+// A temporary folder, removed with everything in it.
+class DossierTemporaire {
+ public:
+  DossierTemporaire()
+      : chemin_(std::filesystem::temp_directory_path() / ("corvane-son-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(chemin_);
+  }
+  ~DossierTemporaire() { std::filesystem::remove_all(chemin_); }
+  std::string fichier(const std::string& nom, const std::string& contenu) const {
+    const std::filesystem::path chemin = chemin_ / nom;
+    std::ofstream(chemin, std::ios::binary) << contenu;
+    return chemin.string();
+  }
+
+ private:
+  std::filesystem::path chemin_;
+};
+
+std::string entete_riff(std::uint32_t taille) {
+  std::string t = "RIFF";
+  for (int i = 0; i < 4; ++i) t.push_back(static_cast<char>((taille >> (8 * i)) & 0xFF));
+  return t + "sfbk";
+}
+
+TEST_F(SynthetiseurTest, PoliceAbimeeRefuseeALOuverture) {
+  DossierTemporaire dossier;
+  struct Cas {
+    std::string nom, contenu, raison;
+  };
+  const Cas cas[] = {
+      {"texte.sf2", "pas du tout une police", "pas une police SoundFont"},
+      {"court.sf2", "RIFF", "fichier trop court"},
+      {"tronquee.sf2", entete_riff(100000) + "LIST", "fichier tronqué"},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::string chemin = dossier.fichier(c.nom, c.contenu);
+    OptionsSynthetiseur options = hors_ligne();
+    options.polices = {chemin};
+    installer_synthetiseur(options);
+    testing::internal::CaptureStderr();
+    midi_ouvrir();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(midi_ouvert);
+    EXPECT_EQ(midi_erreur, "Police General MIDI illisible : " + chemin + " : " + c.raison);
+    verifier_sans_effet();
+  }
+}
+
+TEST_F(SynthetiseurTest, UnePoliceAbimeeCedeLaPlaceALaSuivante) {
+  DossierTemporaire dossier;
+  OptionsSynthetiseur options = hors_ligne();
+  options.polices = {dossier.fichier("abimee.sf2", "abimée"), OptionsSynthetiseur{}.polices[0]};
+  SortieSynthetiseur& synth = installer_synthetiseur(options);
+  midi_ouvrir();
+  EXPECT_TRUE(midi_ouvert);
+  EXPECT_EQ(synth.police(), options.polices[1]);
+  EXPECT_TRUE(synth.attendre_pret(60s));
+}
+
+TEST_F(SynthetiseurTest, EchecDuChargementSignaleUneFoisPuisSilence) {
+  // Passes the header check, fails inside FluidSynth on the loading thread.
+  DossierTemporaire dossier;
+  const std::string corps = "LIST" + std::string(4, '\0') + std::string(24, 'x');
+  const std::string chemin = dossier.fichier("interieur.sf2", entete_riff(4 + corps.size()) + corps);
+  OptionsSynthetiseur options = hors_ligne();
+  options.polices = {chemin};
+  SortieSynthetiseur& synth = installer_synthetiseur(options);
+  testing::internal::CaptureStderr();  // the DLS loader FluidSynth tries next writes a GLib warning
+  midi_ouvrir();
+  EXPECT_TRUE(midi_ouvert);
+  EXPECT_FALSE(synth.attendre_pret(60s));
+  testing::internal::GetCapturedStderr();
+  midi_changer_instrument(27);
+  EXPECT_EQ(midi_erreur.rfind("Police General MIDI illisible : " + chemin + " : ", 0), 0u) << midi_erreur;
+  midi_erreur.clear();
+  midi_jouer_cordes(64, 59, 55, 50, 45, 40);
+  midi_changer_instrument(27);
+  EXPECT_EQ(midi_erreur, "");
+  midi_fermer();
+  EXPECT_FALSE(midi_ouvert);
+}
+
+// Without /dev/snd/seq, as in CI. On a machine that has one, ALSA is pointed at an
+// empty configuration, which leaves it without any sequencer.
+class SansSequenceur {
+ public:
+  SansSequenceur() {
+    if (!std::filesystem::exists("/dev/snd/seq")) return;
+    const char* ancien = std::getenv("ALSA_CONFIG_PATH");
+    if (ancien != nullptr) ancien_ = ancien;
+    fichier_ = std::filesystem::temp_directory_path() / ("corvane-alsa-" + std::to_string(::getpid()) + ".conf");
+    std::ofstream(fichier_) << "\n";
+    ::setenv("ALSA_CONFIG_PATH", fichier_.c_str(), 1);
+  }
+  ~SansSequenceur() {
+    if (fichier_.empty()) return;
+    if (ancien_) ::setenv("ALSA_CONFIG_PATH", ancien_->c_str(), 1);
+    else ::unsetenv("ALSA_CONFIG_PATH");
+    std::filesystem::remove(fichier_);
+  }
+
+ private:
+  std::filesystem::path fichier_;
+  std::optional<std::string> ancien_;
+};
+
+TEST_F(SynthetiseurTest, SansSequenceurLePortAlsaEchoueSansBruit) {
+  SansSequenceur sans;
+  midi_choisir_sortie(creer_sortie_port_alsa("Corvane essai:port absent 128:0"));
+  midi_erreur.clear();
+  testing::internal::CaptureStderr();
+  midi_ouvrir();
+  std::string erreur_liste;
+  const std::vector<std::string> ports = lister_ports_midi(erreur_liste);
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(console, "");
+  EXPECT_FALSE(midi_ouvert);
+  EXPECT_EQ(midi_erreur.rfind("Séquenceur ALSA indisponible : ", 0), 0u) << midi_erreur;
+  EXPECT_GT(midi_erreur.size(), std::string("Séquenceur ALSA indisponible : ").size());
+  EXPECT_LE(midi_erreur.size(), 255u);
+  EXPECT_TRUE(ports.empty());
+  EXPECT_EQ(erreur_liste.rfind("Séquenceur ALSA indisponible : ", 0), 0u) << erreur_liste;
+  verifier_sans_effet();
+}
+
+}  // namespace
