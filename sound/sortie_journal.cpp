@@ -24,14 +24,16 @@ void journal_fluidsynth(int niveau, const char* texte, void*) {
   if (niveau == FLUID_PANIC || niveau == FLUID_ERR || niveau == FLUID_WARN) ajouter(texte);
 }
 
-void journal_alsa(const char*, int, const char*, int, const char* format, ...) {
+void journal_alsa(const char*, int, const char*, int code, const char* format, ...) {
   if (capture_courante == nullptr || !capture_alsa) return;
   char tampon[256];
   va_list arguments;
   va_start(arguments, format);
   std::vsnprintf(tampon, sizeof tampon, format, arguments);
   va_end(arguments);
-  ajouter(tampon);
+  std::string texte = tampon;
+  if (code != 0) texte += std::string(": ") + snd_strerror(code);
+  ajouter(texte.c_str());
 }
 
 }  // namespace
