@@ -27,12 +27,14 @@ extern std::string midi_erreur;  // at most 255 characters
 inline constexpr std::uint32_t MIDI_MAPPER = 0xFFFFFFFFu;
 inline constexpr std::uint8_t PAS_DE_NOTE = 255;
 
-// Chooses the output midi_ouvrir opens (the built-in synthesizer by default).
-// Closes the current one first.
+// Chooses the output midi_ouvrir opens (see sound/sorties.h); without one, or
+// after a null one, midi_ouvrir makes the built-in synthesizer. Closes the
+// current output first.
 void midi_choisir_sortie(std::unique_ptr<SortieMidi> sortie);
 
 void midi_envoyer(HandleMidi sortie, std::uint8_t statut, std::uint8_t canal, std::uint8_t donnee1,
                   std::uint8_t donnee2);
+// Opens the chosen output; an output already open is kept as it is.
 void midi_ouvrir();
 void midi_fermer();
 void midi_changer_instrument(std::uint8_t programme);
