@@ -28,6 +28,11 @@ class Cnote {
   void calculerHauteur(int corde_, const std::string& texte_);
   void ecrire(FichierTexteEcriture& fichier) const;
   void dessiner(int x_, int y_);  // drawing, editor/
+  // Records where the note lies without drawing it (out of sight).
+  void placer(int x_, int y_) {
+    x = x_;
+    y = y_;
+  }
 
  private:
   std::int32_t x = 0;

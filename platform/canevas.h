@@ -16,6 +16,15 @@ inline constexpr TColor clWindowText = clBlack;
 
 enum class StyleBrosse { Plein, Transparent };
 
+// The part of the surface that can show anything (right and bottom exclusive), so
+// that drawing may skip what lies wholly outside it.
+struct ZoneVisible {
+  int gauche = -1000000000;
+  int haut = -1000000000;
+  int droite = 1000000000;
+  int bas = 1000000000;
+};
+
 class Canevas {
  public:
   virtual ~Canevas() = default;
@@ -42,6 +51,8 @@ class Canevas {
   // Text with its top-left corner at (x, y), on the brush colour unless the brush
   // is transparent.
   virtual void TextOut(int x, int y, const std::string& texte) = 0;
+  // Everything unless the canvas knows better.
+  virtual ZoneVisible zone_visible() const { return {}; }
 };
 
 // The canvas of the main window while it paints; null outside a paint.
