@@ -27,22 +27,9 @@ void noter_erreur(std::string texte) {
 }
 
 constexpr const char* FAMILLES[16] = {
-    "Piano",
-    "Chromatic Percussion",
-    "Organ",
-    "Guitar",
-    "Bass",
-    "Strings",
-    "Ensemble",
-    "Brass (Cuivre)",
-    "Reed (Roseau)",
-    "Pipe",
-    "Synth Lead",
-    "Synth Pad",
-    "Synth F/X",
-    "Ethnic",
-    "Percussive",
-    "Sound Effects",
+    "Piano",          "Chromatic Percussion", "Organ", "Guitar",     "Bass",      "Strings",   "Ensemble",
+    "Brass (Cuivre)", "Reed (Roseau)",        "Pipe",  "Synth Lead", "Synth Pad", "Synth F/X", "Ethnic",
+    "Percussive",     "Sound Effects",
 };
 
 constexpr const char* INSTRUMENTS[128] = {

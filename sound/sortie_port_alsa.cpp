@@ -147,11 +147,21 @@ class SortiePortAlsa : public SortieMidi {
   std::string erreur_texte(int code) const override {
     std::string texte;
     switch (code) {
-      case SEQUENCEUR: texte = "Séquenceur ALSA indisponible"; break;
-      case PORT_INTROUVABLE: texte = "Port MIDI introuvable"; break;
-      case ENVOI: texte = "Message MIDI non envoyé"; break;
-      case FERMEE: texte = "Port MIDI fermé"; break;
-      default: texte = "Erreur du port MIDI " + std::to_string(code); break;
+      case SEQUENCEUR:
+        texte = "Séquenceur ALSA indisponible";
+        break;
+      case PORT_INTROUVABLE:
+        texte = "Port MIDI introuvable";
+        break;
+      case ENVOI:
+        texte = "Message MIDI non envoyé";
+        break;
+      case FERMEE:
+        texte = "Port MIDI fermé";
+        break;
+      default:
+        texte = "Erreur du port MIDI " + std::to_string(code);
+        break;
     }
     if (!raison_.empty()) texte += " : " + raison_;
     return texte;

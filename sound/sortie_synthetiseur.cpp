@@ -43,7 +43,9 @@ SortieSynthetiseur::SortieSynthetiseur(OptionsSynthetiseur options) : options_(s
   for (int& programme : programmes_) programme = -1;
 }
 
-SortieSynthetiseur::~SortieSynthetiseur() { liberer(); }
+SortieSynthetiseur::~SortieSynthetiseur() {
+  liberer();
+}
 
 int SortieSynthetiseur::ouvrir() {
   if (synth_ != nullptr) return OK;
@@ -175,14 +177,30 @@ int SortieSynthetiseur::envoyer(std::uint32_t message) {
   CaptureJournal capture(journal_);
   int resultat = FLUID_OK;
   switch (statut) {
-    case 0x80: resultat = fluid_synth_noteoff(synth_, canal, donnee1); break;
-    case 0x90: resultat = fluid_synth_noteon(synth_, canal, donnee1, donnee2); break;
-    case 0xA0: resultat = fluid_synth_key_pressure(synth_, canal, donnee1, donnee2); break;
-    case 0xB0: resultat = fluid_synth_cc(synth_, canal, donnee1, donnee2); break;
-    case 0xC0: resultat = fluid_synth_program_change(synth_, canal, donnee1); break;
-    case 0xD0: resultat = fluid_synth_channel_pressure(synth_, canal, donnee1); break;
-    case 0xE0: resultat = fluid_synth_pitch_bend(synth_, canal, donnee1 | (donnee2 << 7)); break;
-    default: resultat = FLUID_FAILED; break;  // not a channel message
+    case 0x80:
+      resultat = fluid_synth_noteoff(synth_, canal, donnee1);
+      break;
+    case 0x90:
+      resultat = fluid_synth_noteon(synth_, canal, donnee1, donnee2);
+      break;
+    case 0xA0:
+      resultat = fluid_synth_key_pressure(synth_, canal, donnee1, donnee2);
+      break;
+    case 0xB0:
+      resultat = fluid_synth_cc(synth_, canal, donnee1, donnee2);
+      break;
+    case 0xC0:
+      resultat = fluid_synth_program_change(synth_, canal, donnee1);
+      break;
+    case 0xD0:
+      resultat = fluid_synth_channel_pressure(synth_, canal, donnee1);
+      break;
+    case 0xE0:
+      resultat = fluid_synth_pitch_bend(synth_, canal, donnee1 | (donnee2 << 7));
+      break;
+    default:
+      resultat = FLUID_FAILED;
+      break;  // not a channel message
   }
   if (resultat == FLUID_FAILED) {
     raison_ = journal_;
@@ -214,13 +232,27 @@ void SortieSynthetiseur::liberer() {
 std::string SortieSynthetiseur::erreur_texte(int code) const {
   std::string texte;
   switch (code) {
-    case PAS_DE_POLICE: texte = "Aucune police General MIDI trouvée"; break;
-    case SYNTHETISEUR: texte = "Le synthétiseur n'a pas pu démarrer"; break;
-    case PAS_DE_PILOTE: texte = "Aucune sortie audio (pulseaudio, alsa)"; break;
-    case POLICE_ILLISIBLE: texte = "Police General MIDI illisible"; break;
-    case ENVOI: texte = "Message MIDI refusé par le synthétiseur"; break;
-    case FERMEE: texte = "Synthétiseur fermé"; break;
-    default: texte = "Erreur du synthétiseur " + std::to_string(code); break;
+    case PAS_DE_POLICE:
+      texte = "Aucune police General MIDI trouvée";
+      break;
+    case SYNTHETISEUR:
+      texte = "Le synthétiseur n'a pas pu démarrer";
+      break;
+    case PAS_DE_PILOTE:
+      texte = "Aucune sortie audio (pulseaudio, alsa)";
+      break;
+    case POLICE_ILLISIBLE:
+      texte = "Police General MIDI illisible";
+      break;
+    case ENVOI:
+      texte = "Message MIDI refusé par le synthétiseur";
+      break;
+    case FERMEE:
+      texte = "Synthétiseur fermé";
+      break;
+    default:
+      texte = "Erreur du synthétiseur " + std::to_string(code);
+      break;
   }
   if (!raison_.empty()) texte += " : " + raison_;
   return texte;
@@ -239,4 +271,6 @@ bool SortieSynthetiseur::rendre(float* gauche, float* droite, int nbr_echantillo
   return fluid_synth_write_float(synth_, nbr_echantillons, gauche, 0, 1, droite, 0, 1) == FLUID_OK;
 }
 
-std::unique_ptr<SortieMidi> creer_sortie_synthetiseur() { return std::make_unique<SortieSynthetiseur>(); }
+std::unique_ptr<SortieMidi> creer_sortie_synthetiseur() {
+  return std::make_unique<SortieSynthetiseur>();
+}

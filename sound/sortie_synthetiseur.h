@@ -33,12 +33,12 @@ class SortieSynthetiseur : public SortieMidi {
  public:
   enum Code : int {
     OK = 0,
-    PAS_DE_POLICE = 1,      // no SoundFont file
-    SYNTHETISEUR = 2,       // FluidSynth could not be set up
-    PAS_DE_PILOTE = 3,      // no audio device
-    POLICE_ILLISIBLE = 4,   // the SoundFont could not be loaded
-    ENVOI = 5,              // FluidSynth refused the message
-    FERMEE = 6,             // not open
+    PAS_DE_POLICE = 1,     // no SoundFont file
+    SYNTHETISEUR = 2,      // FluidSynth could not be set up
+    PAS_DE_PILOTE = 3,     // no audio device
+    POLICE_ILLISIBLE = 4,  // the SoundFont could not be loaded
+    ENVOI = 5,             // FluidSynth refused the message
+    FERMEE = 6,            // not open
   };
 
   explicit SortieSynthetiseur(OptionsSynthetiseur options = {});
@@ -76,7 +76,7 @@ class SortieSynthetiseur : public SortieMidi {
   bool pret_ = false;              // the SoundFont's state has been taken in (caller's thread)
   bool echec_ = false;             // loaded without success
   bool echec_signale_ = false;
-  int programmes_[16];             // kept until ready; -1: none
-  std::string raison_;             // the library's reason for the last failure
-  std::string journal_;            // the library's log during the current call
+  int programmes_[16];   // kept until ready; -1: none
+  std::string raison_;   // the library's reason for the last failure
+  std::string journal_;  // the library's log during the current call
 };

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/enregistreur_messages.h"
 #include "sound/LittleMidi.h"
 #include "sound/sortie_enregistreur.h"
+#include "support/enregistreur_messages.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ TEST_F(LittleMidiTest, EmballageDesMessagesCourts) {
     std::uint32_t attendu;
   };
   const Cas cas[] = {
-      {0xC0, 0, 127, 0, 0x00007FC0},   {0xC0, 15, 127, 0, 0x00007FCF}, {0x90, 5, 40, 127, 0x007F2895},
-      {0xB0, 0, 123, 0, 0x00007BB0},   {0x90, 0, 64, 127, 0x007F4090}, {0xC0, 9, 0, 0, 0x000000C9},
+      {0xC0, 0, 127, 0, 0x00007FC0}, {0xC0, 15, 127, 0, 0x00007FCF}, {0x90, 5, 40, 127, 0x007F2895},
+      {0xB0, 0, 123, 0, 0x00007BB0}, {0x90, 0, 64, 127, 0x007F4090}, {0xC0, 9, 0, 0, 0x000000C9},
   };
   std::vector<std::uint32_t> attendus;
   for (const Cas& c : cas) {
@@ -88,7 +88,8 @@ TEST_F(LittleMidiTest, FrappeDesCordes) {
   sortie->messages.clear();
   midi_jouer_cordes(1, 2, 3, 4, 5, 6);
   attendus = coupures;
-  for (std::uint32_t corde = 1; corde <= 6; ++corde) attendus.push_back(0x007F0090 + 256 * corde + (corde - 1));
+  for (std::uint32_t corde = 1; corde <= 6; ++corde)
+    attendus.push_back(0x007F0090 + 256 * corde + (corde - 1));
   EXPECT_EQ(sortie->messages, attendus);
 
   sortie->messages.clear();

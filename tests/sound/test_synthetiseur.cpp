@@ -1,7 +1,6 @@
 // The real outputs: the built-in synthesizer rendered offline, and the failures
 // of both outputs on a machine without sound.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -267,14 +266,17 @@ class SansSequenceur {
     if (!std::filesystem::exists("/dev/snd/seq")) return;
     const char* ancien = std::getenv("ALSA_CONFIG_PATH");
     if (ancien != nullptr) ancien_ = ancien;
-    fichier_ = std::filesystem::temp_directory_path() / ("corvane-alsa-" + std::to_string(::getpid()) + ".conf");
+    fichier_ =
+        std::filesystem::temp_directory_path() / ("corvane-alsa-" + std::to_string(::getpid()) + ".conf");
     std::ofstream(fichier_) << "\n";
     ::setenv("ALSA_CONFIG_PATH", fichier_.c_str(), 1);
   }
   ~SansSequenceur() {
     if (fichier_.empty()) return;
-    if (ancien_) ::setenv("ALSA_CONFIG_PATH", ancien_->c_str(), 1);
-    else ::unsetenv("ALSA_CONFIG_PATH");
+    if (ancien_)
+      ::setenv("ALSA_CONFIG_PATH", ancien_->c_str(), 1);
+    else
+      ::unsetenv("ALSA_CONFIG_PATH");
     std::filesystem::remove(fichier_);
   }
 
