@@ -153,7 +153,7 @@ bool FiltreClavier::eventFilter(QObject* objet, QEvent* evenement) {
 }
 
 QObject* creer_filtre_clavier(QObject* parent) {
-  auto* filtre = new FiltreClavier(parent);
-  if (parent) parent->installEventFilter(filtre);
-  return filtre;
+  // The caller installs it on the application: installed on a widget as well, that
+  // widget's keys would be handled twice.
+  return new FiltreClavier(parent);
 }
