@@ -1,0 +1,93 @@
+#include "document/commandes_fichier.h"
+
+#include "document/commandes.h"
+#include "document/etat.h"
+#include "document/lecture.h"
+#include "platform/fenetre.h"
+
+namespace {
+
+OptionsDialogue options_document() {
+  OptionsDialogue o;
+  o.filtre = FILTRE_CORVANE;
+  o.extension_defaut = EXTENSION_CORVANE;
+  o.dossier_initial = dossier_initial_dialogue();
+  return o;
+}
+
+void enregistrer_vers(const std::string& nom) {
+  if (piste_1) piste_1->enregistrer(nom);
+}
+
+}  // namespace
+
+void commande_nouveau() {
+  nouveau_document();
+  repeindre_fenetre();
+}
+
+void ouvrir_document(std::string nom) {
+  const Cpiste* avant = piste_1.get();
+  try {
+    lire_document(nom);
+  } catch (...) {
+    nom_fichier.clear();
+    reinitialiser_selection();
+    repeindre_fenetre();
+    throw;
+  }
+  // A refused file builds no track: piste_1 still holds the new document.
+  if (piste_1.get() == avant) nom_fichier.clear();
+  // A track without a first note gives way to a new document: not the file's either.
+  if (!reinitialiser_selection()) nom_fichier.clear();
+  repeindre_fenetre();
+}
+
+void commande_ouvrir() {
+  if (!Form1) return;
+  OptionsDialogue o = options_document();
+  o.titre = "Ouvrir";
+  o.doit_exister = true;
+  auto choisi = Form1->dialogue_ouvrir(o);
+  if (!choisi) return;
+  nom_fichier = *choisi;
+  commande_nouveau();
+  ouvrir_document(nom_fichier);
+}
+
+void commande_enregistrer() {
+  if (nom_fichier.empty()) {
+    commande_enregistrer_sous();
+    return;
+  }
+  enregistrer_vers(nom_fichier);
+}
+
+void commande_enregistrer_sous() {
+  if (!Form1) return;
+  OptionsDialogue o = options_document();
+  o.titre = "Enregistrer sous";
+  o.nom_propose = NOM_PROPOSE;
+  o.confirmer_ecrasement = true;
+  auto choisi = Form1->dialogue_enregistrer(o);
+  if (!choisi) return;
+  nom_fichier = *choisi;
+  enregistrer_vers(nom_fichier);
+}
+
+void commande_fermer() {
+  if (piste_1) commande_nouveau();
+}
+
+void demarrer(const std::vector<std::string>& documents) {
+  decalage_vertical = 100;
+  tempo = 120;
+  reglage_tempo = false;
+  appliquer_intervalle_timer();
+  if (Form1) Form1->set_position_tempo(tempo);
+  commande_nouveau();
+  if (documents.size() == 1) {
+    nom_fichier = documents.front();
+    ouvrir_document(nom_fichier);
+  }
+}
