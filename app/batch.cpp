@@ -28,12 +28,15 @@ struct LigneDeCommande {
   std::string erreur;  // not empty: wrong arguments
 };
 
-bool est_option(const std::string& a) { return a.size() >= 2 && a.compare(0, 2, "--") == 0; }
+bool est_option(const std::string& a) {
+  return a.size() >= 2 && a.compare(0, 2, "--") == 0;
+}
 
 LigneDeCommande analyser(const std::vector<std::string>& args) {
   LigneDeCommande l;
   auto choisir = [&l](Action a, const std::string& option) {
-    if (l.action != Action::editeur && l.erreur.empty()) l.erreur = "une seule commande à la fois (" + option + ")";
+    if (l.action != Action::editeur && l.erreur.empty())
+      l.erreur = "une seule commande à la fois (" + option + ")";
     l.action = a;
   };
   // A value that looks like an option is taken as missing: "--check --help" is a slip.
@@ -208,7 +211,8 @@ int executer_mode_lot(const std::vector<std::string>& arguments) {
   return executer_mode_lot(arguments, std::cout, std::cerr);
 }
 
-int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs) {
+int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& sortie,
+                      std::ostream& erreurs) {
   LigneDeCommande l = analyser(arguments);
   if (!l.erreur.empty()) {
     erreurs << "corvane : " << l.erreur << "\n\n" << texte_aide();

@@ -2,7 +2,6 @@
 
 #include <QSettings>
 #include <QString>
-
 #include <algorithm>
 #include <optional>
 
@@ -62,7 +61,8 @@ void ecrire_tablature(FichierTexteEcriture& f, const Cpiste& piste, const Style&
       ligne = "|-";
       for (int m = premiere; m <= derniere; ++m) {
         const Cmesure* mesure = piste.Get_Mesure(m);
-        for (int p = 1; p <= mesure->Get_NbrPaquet(); ++p) ligne += cellule_note(*mesure->Get_Paquet(p), corde);
+        for (int p = 1; p <= mesure->Get_NbrPaquet(); ++p)
+          ligne += cellule_note(*mesure->Get_Paquet(p), corde);
         ligne += "--|";
       }
       ligne += style.fin_ligne;
@@ -86,7 +86,9 @@ void ecrire_tablature(FichierTexteEcriture& f, const Cpiste& piste, const Style&
 }
 
 // Literals of this file are UTF-8; the exports are Windows-1252.
-std::string octets(const std::string& utf8) { return utf8_vers_cp1252(utf8); }
+std::string octets(const std::string& utf8) {
+  return utf8_vers_cp1252(utf8);
+}
 
 const std::string REGLE =
     "      ------------------------------------------------------------------------------";
@@ -103,8 +105,8 @@ void ecrire_cadre_xhtml(FichierTexteEcriture& f, const std::string& adresse) {
   f.ecrire_ligne(" <hr width=\"80%\">");
   f.ecrire_ligne(" <center>");
   f.ecrire_ligne(octets("   TABLATURE créée sous Corvane<br />"));
-  f.ecrire_ligne(octets("   --->   <a href=\"" + adresse + "\" target=\"_blank\">" + adresse +
-                        "</a>    <---<br />"));
+  f.ecrire_ligne(
+      octets("   --->   <a href=\"" + adresse + "\" target=\"_blank\">" + adresse + "</a>    <---<br />"));
   f.ecrire_ligne(" </center>");
   f.ecrire_ligne(" <hr width=\"80%\"><br />");
 }
@@ -152,9 +154,9 @@ void ecrire_ascii(const Cpiste& piste, const std::string& nom_fichier, const std
   f.ecrire_ligne("");
   ecrire_tablature(f, piste, STYLE_ASCII);
   for (int k = 0; k < 3; ++k) f.ecrire_ligne("");
-  for (const char* l : {"      --- Légende ---", "    - Les durées : ", "    R = Ronde", "    B = Blanche",
-                        "    N = Noire", "    C = Croche", "    2 = Double Croche", "    3 = Triple Croche",
-                        "    4 = Quadruple Croche"})
+  for (const char* l :
+       {"      --- Légende ---", "    - Les durées : ", "    R = Ronde", "    B = Blanche", "    N = Noire",
+        "    C = Croche", "    2 = Double Croche", "    3 = Triple Croche", "    4 = Quadruple Croche"})
     f.ecrire_ligne(octets(l));
   f.ecrire_ligne("");
   f.ecrire_ligne("");
@@ -168,7 +170,8 @@ void ecrire_xhtml(const Cpiste& piste, const std::string& nom_fichier, const std
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
   f.ecrire_ligne("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"fr\">");
-  for (const char* l : {"<head>", " <Title>", "  Tablature Corvane", " </Title>", "</head>", "<body>", "<tt>"})
+  for (const char* l :
+       {"<head>", " <Title>", "  Tablature Corvane", " </Title>", "</head>", "<body>", "<tt>"})
     f.ecrire_ligne(l);
   ecrire_cadre_xhtml(f, adresse);
   for (const char* l : {"<br />", "<br />", " <center>", "Groupe - Titre<br />", " </center>", "<br />"})
@@ -176,12 +179,28 @@ void ecrire_xhtml(const Cpiste& piste, const std::string& nom_fichier, const std
   f.ecrire_ligne("Instrument : " + nom_de_l_instrument(piste) + "<br />");
   f.ecrire_ligne("<br />");
   ecrire_tablature(f, piste, STYLE_XHTML);
-  for (const char* l :
-       {"<br />", "<center>", " <table width=\"200\" border=\"0\">", "  <tr>", "   <td style=\"text-align: left;\">",
-        "    <fieldset>", "     <legend><i>Légende</i></legend>", "      - <u>Les durées</u> : <br />",
-        "     R = Ronde<br />", "     B = Blanche<br />", "     N = Noire<br />", "     C = Croche<br />",
-        "     2 = Double Croche<br />", "     3 = Triple Croche<br />", "     4 = Quadruple Croche<br />",
-        "    </fieldset>", "   </td>", "  </tr>", " </table>", "</center>", "<br />", "<br />"})
+  for (const char* l : {"<br />",
+                        "<center>",
+                        " <table width=\"200\" border=\"0\">",
+                        "  <tr>",
+                        "   <td style=\"text-align: left;\">",
+                        "    <fieldset>",
+                        "     <legend><i>Légende</i></legend>",
+                        "      - <u>Les durées</u> : <br />",
+                        "     R = Ronde<br />",
+                        "     B = Blanche<br />",
+                        "     N = Noire<br />",
+                        "     C = Croche<br />",
+                        "     2 = Double Croche<br />",
+                        "     3 = Triple Croche<br />",
+                        "     4 = Quadruple Croche<br />",
+                        "    </fieldset>",
+                        "   </td>",
+                        "  </tr>",
+                        " </table>",
+                        "</center>",
+                        "<br />",
+                        "<br />"})
     f.ecrire_ligne(octets(l));
   ecrire_cadre_xhtml(f, adresse);
   f.ecrire_ligne("</tt>");
@@ -190,6 +209,10 @@ void ecrire_xhtml(const Cpiste& piste, const std::string& nom_fichier, const std
   f.valider();
 }
 
-void exporter_ascii() { exporter("Fichiers texte (*.txt)|*.txt", "txt", ecrire_ascii); }
+void exporter_ascii() {
+  exporter("Fichiers texte (*.txt)|*.txt", "txt", ecrire_ascii);
+}
 
-void exporter_xhtml() { exporter("Fichiers HTML|*.html", "html", ecrire_xhtml); }
+void exporter_xhtml() {
+  exporter("Fichiers HTML|*.html", "html", ecrire_xhtml);
+}

@@ -2,14 +2,13 @@
 // Tracks made in code and the reading of export files, shared by the export tests.
 #include <QSettings>
 #include <QString>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/dossier_temporaire.h"
 #include "model/piste.h"
+#include "support/dossier_temporaire.h"
 
 inline const std::string ADRESSE = "https://www.example.org/corvane";
 
@@ -60,7 +59,8 @@ inline std::vector<std::string> lignes_crlf(const std::string& octets) {
 }
 
 // Lines a..b (exclusive) of a vector.
-inline std::vector<std::string> tranche(const std::vector<std::string>& v, std::size_t debut, std::size_t fin) {
+inline std::vector<std::string> tranche(const std::vector<std::string>& v, std::size_t debut,
+                                        std::size_t fin) {
   if (debut > fin || fin > v.size()) return {"<tranche hors du fichier>"};
   return {v.begin() + static_cast<long>(debut), v.begin() + static_cast<long>(fin)};
 }

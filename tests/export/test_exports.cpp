@@ -6,11 +6,11 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
-#include "support/enregistreur_messages.h"
 #include "export/exports.h"
-#include "support/fenetre_test.h"
 #include "export/outils_export.h"
 #include "platform/erreurs.h"
+#include "support/enregistreur_messages.h"
+#include "support/fenetre_test.h"
 
 namespace {
 const std::string GOLDEN = std::string(CORVANE_SOURCE_DIR) + "/tests/export/golden/";
@@ -29,8 +29,9 @@ struct Format {
   std::string espace;  // a space of the durations line
 };
 
-const Format ASCII{"ascii", ecrire_ascii, exporter_ascii, TETE_ASCII, PIED_ASCII, "nouveau_document.txt", "", " "};
-const Format XHTML{"xhtml", ecrire_xhtml, exporter_xhtml, TETE_XHTML, PIED_XHTML, "nouveau_document.html",
+const Format ASCII{"ascii", ecrire_ascii, exporter_ascii, TETE_ASCII, PIED_ASCII, "nouveau_document.txt",
+                   "",      " "};
+const Format XHTML{"xhtml",  ecrire_xhtml, exporter_xhtml, TETE_XHTML, PIED_XHTML, "nouveau_document.html",
                    "<br />", "&nbsp;"};
 
 class Export : public ::testing::Test {
@@ -74,23 +75,38 @@ TEST_F(Export, NouveauDocumentEgalAuxFichiersDeReference) {
     ASSERT_FALSE(attendu.empty());
     EXPECT_EQ(lire_octets(nom), attendu);
     // "créée" is Windows-1252: é is the single byte E9.
-    EXPECT_NE(attendu.find("cr\xE9\xE9" "e sous Corvane"), std::string::npos);
+    EXPECT_NE(attendu.find("cr\xE9\xE9"
+                           "e sous Corvane"),
+              std::string::npos);
   }
   EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(Export, ExempleDeuxMesuresAscii) {
-  std::vector<std::string> attendu = {"|--0------|----|", "|----12----|----|", "|---------|----|",
-                                      "|---------|----|", "|---------|----|", "|--3------|-X--|",
-                                      "   N N.C    R    ", "", "", ""};
+  std::vector<std::string> attendu = {"|--0------|----|",
+                                      "|----12----|----|",
+                                      "|---------|----|",
+                                      "|---------|----|",
+                                      "|---------|----|",
+                                      "|--3------|-X--|",
+                                      "   N N.C    R    ",
+                                      "",
+                                      "",
+                                      ""};
   EXPECT_EQ(tablature(ASCII, *piste_exemple()), attendu);
 }
 
 TEST_F(Export, ExempleDeuxMesuresXhtml) {
   std::vector<std::string> attendu = {
-      "|--0------|----|<br />", "|----12----|----|<br />", "|---------|----|<br />", "|---------|----|<br />",
-      "|---------|----|<br />", "|--3------|-X--|<br />",
-      "&nbsp;&nbsp;&nbsp;N&nbsp;N.C&nbsp;&nbsp;&nbsp;&nbsp;R&nbsp;&nbsp;&nbsp;&nbsp;<br />", "<br />", "<br />",
+      "|--0------|----|<br />",
+      "|----12----|----|<br />",
+      "|---------|----|<br />",
+      "|---------|----|<br />",
+      "|---------|----|<br />",
+      "|--3------|-X--|<br />",
+      "&nbsp;&nbsp;&nbsp;N&nbsp;N.C&nbsp;&nbsp;&nbsp;&nbsp;R&nbsp;&nbsp;&nbsp;&nbsp;<br />",
+      "<br />",
+      "<br />",
       "<br />"};
   EXPECT_EQ(tablature(XHTML, *piste_exemple()), attendu);
 }
@@ -104,12 +120,9 @@ TEST_F(Export, SystemesDeTroisEnAsciiEtDeQuatreEnXhtml) {
     std::vector<std::vector<int>> systemes;
   };
   const Cas cas[] = {
-      {&ASCII, 3, {{1, 2, 3}}},
-      {&ASCII, 4, {{1, 2, 3}, {4}}},
-      {&ASCII, 5, {{1, 2, 3}, {4, 5}}},
-      {&XHTML, 4, {{1, 2, 3, 4}}},
-      {&XHTML, 5, {{1, 2, 3, 4}, {5}}},
-      {&XHTML, 9, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9}}},
+      {&ASCII, 3, {{1, 2, 3}}},         {&ASCII, 4, {{1, 2, 3}, {4}}},
+      {&ASCII, 5, {{1, 2, 3}, {4, 5}}}, {&XHTML, 4, {{1, 2, 3, 4}}},
+      {&XHTML, 5, {{1, 2, 3, 4}, {5}}}, {&XHTML, 9, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9}}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(std::string(c.format->nom) + " " + std::to_string(c.mesures));
@@ -118,7 +131,8 @@ TEST_F(Export, SystemesDeTroisEnAsciiEtDeQuatreEnXhtml) {
     auto tab = tablature(*c.format, *piste_de(mesures));
     ASSERT_EQ(tab.size(), 10 * c.systemes.size());
     for (std::size_t s = 0; s < c.systemes.size(); ++s) {
-      std::string corde1 = "|-", corde2 = "|-", durees = c.format->espace + c.format->espace + c.format->espace;
+      std::string corde1 = "|-", corde2 = "|-",
+                  durees = c.format->espace + c.format->espace + c.format->espace;
       for (int m : c.systemes[s]) {
         corde1 += "-" + std::to_string(m) + "--|";
         corde2 += "----|";
@@ -173,8 +187,12 @@ TEST_F(Export, PaquetCourtLuDansUnFichierEcritDesCellulesVides) {
 
 TEST_F(Export, InstrumentHorsDeLaTableDonneLePrefixeSeul) {
   auto piste = piste_exemple();
-  for (auto [instrument, nom] : {std::pair{0, "Acoustic grand piano"}, {127, "Gunshot"}, {128, ""},
-                                 {255, ""}, {256 + 27, "Electric guitar (clean)"}, {-1, ""}}) {
+  for (auto [instrument, nom] : {std::pair{0, "Acoustic grand piano"},
+                                 {127, "Gunshot"},
+                                 {128, ""},
+                                 {255, ""},
+                                 {256 + 27, "Electric guitar (clean)"},
+                                 {-1, ""}}) {
     SCOPED_TRACE(instrument);
     piste->instrument = instrument;
     EXPECT_EQ(exporter_lignes(ASCII, *piste)[7], std::string("Instrument : ") + nom);
@@ -223,13 +241,16 @@ TEST_F(Export, AdresseDuProduitDepuisLesReglages) {
   auto piste = piste_exemple();
   std::string nom = dossier.fichier("a.txt");
   ecrire_ascii(*piste, nom, adresse_produit());
-  EXPECT_EQ(lignes_crlf(lire_octets(nom))[2],
-            std::string(26, ' ') + "--->   https://tab.example.net/cr\xE9\xE9" "e    <---");
+  EXPECT_EQ(lignes_crlf(lire_octets(nom))[2], std::string(26, ' ') +
+                                                  "--->   https://tab.example.net/cr\xE9\xE9"
+                                                  "e    <---");
   nom = dossier.fichier("a.html");
   ecrire_xhtml(*piste, nom, adresse_produit());
   EXPECT_EQ(lignes_crlf(lire_octets(nom))[12],
-            "   --->   <a href=\"https://tab.example.net/cr\xE9\xE9" "e\" target=\"_blank\">"
-            "https://tab.example.net/cr\xE9\xE9" "e</a>    <---<br />");
+            "   --->   <a href=\"https://tab.example.net/cr\xE9\xE9"
+            "e\" target=\"_blank\">"
+            "https://tab.example.net/cr\xE9\xE9"
+            "e</a>    <---<br />");
 }
 
 // The menu commands: the dialog, then the writer on piste_courante.

@@ -1,10 +1,9 @@
 // The batch mode: its arguments, then conversions and checks through the built program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <sstream>
 
@@ -74,8 +73,9 @@ TEST(LigneDeCommande, ArgumentsIncorrectsDonnentLUsageEtLeStatut2) {
 }
 
 TEST(LigneDeCommande, AideNommeChaqueOption) {
-  for (const char* option : {"--help", "--version", "--midi-port NOM", "--midi-port list",
-                             "--export-ascii ENTREE SORTIE", "--export-xhtml ENTREE SORTIE", "--check ENTREE"}) {
+  for (const char* option :
+       {"--help", "--version", "--midi-port NOM", "--midi-port list", "--export-ascii ENTREE SORTIE",
+        "--export-xhtml ENTREE SORTIE", "--check ENTREE"}) {
     EXPECT_NE(texte_aide().find(option), std::string::npos) << option;
   }
 }
@@ -181,7 +181,9 @@ TEST_F(ProgrammeLot, VerificationDesMesures) {
   const Cas cas[] = {
       {{{{"N", {}}}}, 1, "La Mesure 1 n'est pas correcte.\n"},
       {{quatre_noires, {{"R", {}}}, depassee, incomplete}, 1, "La Mesure 3 n'est pas correcte.\n"},
-      {{quatre_noires, {{"N.", {}}, {"N.", {}}, {"N", {}}}, incomplete}, 1, "La Mesure 3 n'est pas correcte.\n"},
+      {{quatre_noires, {{"N.", {}}, {"N.", {}}, {"N", {}}}, incomplete},
+       1,
+       "La Mesure 3 n'est pas correcte.\n"},
       {{quatre_noires, {{"R", {}}}, {{"N.", {}}, {"N.", {}}, {"N", {}}}}, 0, "Vérification validée\n"},
       {{{}}, 1, "La Mesure 1 n'est pas correcte.\n"},  // a measure without packets
   };
@@ -213,7 +215,8 @@ TEST_F(ProgrammeLot, ExportsEgauxAuxFichiersDeReference) {
   dossier.ecrire("config/Corvane/Corvane.conf", "[export]\nadresse=https://tab.example.net\n");
   std::string out = dossier.fichier("reglee.txt");
   EXPECT_EQ(lancer({"--export-ascii", in, out}, dossier).statut, 0);
-  EXPECT_EQ(lignes_crlf(lire_octets(out)).at(2), std::string(26, ' ') + "--->   https://tab.example.net    <---");
+  EXPECT_EQ(lignes_crlf(lire_octets(out)).at(2),
+            std::string(26, ' ') + "--->   https://tab.example.net    <---");
 }
 
 TEST_F(ProgrammeLot, DocumentIllisibleNEcritRien) {
