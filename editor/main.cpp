@@ -437,7 +437,10 @@ void TForm1::creer_barre_etat() {
   for (const Panneau& p : panneaux) {
     auto* l = new QLabel(barre);
     l->setObjectName(QString("StatusBar1_%1").arg(StatusBar1.size()));
-    l->setFixedWidth(p.largeur);
+    // The designed width, widened when the substitute font makes a text longer:
+    // a cut "Tempo = 40" would be a wrong tempo.
+    l->setMinimumWidth(p.largeur);
+    l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     l->setAlignment(p.alignement | Qt::AlignVCenter);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     barre->addWidget(l);

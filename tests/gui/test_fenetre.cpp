@@ -104,7 +104,7 @@ TEST_F(FenetreReelle, ComponentsAtTheirDesignedPlaces) {
   EXPECT_EQ(fenetre->Image_feu_vert->toolTip(), "Mesure correcte");
 
   const int largeurs[] = {100, 200, 50, 70, 100};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(fenetre->StatusBar1[i]->width(), largeurs[i]) << i;
+  for (int i = 0; i < 5; ++i) EXPECT_GE(fenetre->StatusBar1[i]->width(), largeurs[i]) << i;
 }
 
 TEST_F(FenetreReelle, CorrectAndExceededMeasuresShowTheirTextAndLight) {
@@ -253,4 +253,18 @@ TEST_F(FenetreReelle, ActivationOpensMidiAndSendsTheInstrumentClosingAtDestructi
   EXPECT_GE(sortie->nbr_fermetures, 1);
 }
 
+}  // namespace
+
+namespace {
+// Panels are at least as wide as designed and never cut their text.
+TEST_F(FenetreReelle, StatusTextsFitTheirPanels) {
+  ouvrir();
+  fenetre->set_position_tempo(400);
+  action("N87Lead81")->trigger();  // one of the longest names
+  QCoreApplication::processEvents();  // the status bar's layout follows its texts
+  for (QLabel* l : fenetre->StatusBar1) {
+    const int largeur_texte = l->fontMetrics().horizontalAdvance(l->text());
+    EXPECT_LE(largeur_texte, l->contentsRect().width()) << l->text().toStdString();
+  }
+}
 }  // namespace
