@@ -15,6 +15,69 @@ constexpr const char* MESSAGE_INVALIDE = "Erreur à l'ouverture : ce n'est pas u
 
 bool est_blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// extraire_mot on a view of the line: the reader works on views into the file's
+// text, without copying lines or shifting what is left of them.
+bool extraire(std::string_view& ligne, std::string_view& mot) {
+  const std::size_t n = ligne.size();
+  std::size_t i = 0;
+  while (i < n && est_blanc(ligne[i])) ++i;
+  // A line of spaces or control characters holds no value, as an empty line.
+  if (i == n) {
+    ligne = {};
+    afficher_message(MESSAGE_INVALIDE);
+    return false;
+  }
+  const std::size_t debut = i;
+  while (i < n && !est_blanc(ligne[i])) ++i;
+  mot = ligne.substr(debut, i - debut);
+  while (i < n && est_blanc(ligne[i])) ++i;
+  ligne.remove_prefix(i);
+  return true;
+}
+
+// An integer variable read from the line: a missing word leaves it as it was. The
+// words of a line are all taken before any is converted.
+struct Entier {
+  int& valeur;
+  std::string_view mot{};
+  bool present = false;
+
+  void extraire_de(std::string_view& ligne) { present = extraire(ligne, mot) || present; }
+  void convertir() {
+    if (present) valeur = texte_vers_entier(mot);
+  }
+};
+
+void extraire_texte(std::string_view& ligne, std::string& mot) {
+  std::string_view m;
+  if (extraire(ligne, m)) mot.assign(m);
+}
+
+void entier_et_mot(std::string_view& ligne, int& i, std::string& w) {
+  Entier e{i};
+  e.extraire_de(ligne);
+  extraire_texte(ligne, w);
+  e.convertir();
+}
+
+void deux_entiers(std::string_view& ligne, int& a, int& b) {
+  Entier ea{a}, eb{b};
+  ea.extraire_de(ligne);
+  eb.extraire_de(ligne);
+  ea.convertir();
+  eb.convertir();
+}
+
+void trois_entiers(std::string_view& ligne, int& a, int& b, int& c) {
+  Entier ea{a}, eb{b}, ec{c};
+  ea.extraire_de(ligne);
+  eb.extraire_de(ligne);
+  ec.extraire_de(ligne);
+  ea.convertir();
+  eb.convertir();
+  ec.convertir();
+}
+
 // Stops the reading after its one message; never leaves lire_document.
 struct ArretLecture {};
 
@@ -25,7 +88,7 @@ class Lecteur {
   // Reads on until the current line is the marker or the file ends; the current
   // line itself is tested first.
   void chercher(std::string_view marqueur) {
-    while (ligne != marqueur && !fichier_.fin()) fichier_.lire_ligne(ligne);
+    while (ligne != marqueur && !fichier_.fin()) ligne = fichier_.lire_ligne_vue();
   }
 
   // The next line. A line past the end means a truncated file or a missing marker:
@@ -35,12 +98,12 @@ class Lecteur {
       afficher_message(MESSAGE_INVALIDE);
       throw ArretLecture{};
     }
-    fichier_.lire_ligne(ligne);
+    ligne = fichier_.lire_ligne_vue();
   }
 
   bool fin() const { return fichier_.fin(); }
 
-  std::string ligne;
+  std::string_view ligne;
 
  private:
   FichierTexteLecture fichier_;
@@ -51,7 +114,7 @@ void lire_piste(Lecteur& l) {
   l.suivante();
   int ignore = 1;
   int t = tempo;
-  lire_deux_entiers(l.ligne, ignore, t);
+  deux_entiers(l.ligne, ignore, t);
   // The track bar's own bounds; also keeps the interval from dividing by zero.
   tempo = std::clamp(t, TEMPO_MIN, TEMPO_MAX);
   appliquer_intervalle_timer();
@@ -64,7 +127,7 @@ void lire_piste(Lecteur& l) {
   int cordes = 6;
   int nbr_mesures = 0;
   int instrument = 27;
-  lire_trois_entiers(l.ligne, cordes, nbr_mesures, instrument);
+  trois_entiers(l.ligne, cordes, nbr_mesures, instrument);
   // Every packet the editor makes holds one note per string, and a packet holds 12.
   if (cordes < 1 || cordes > MAX_NOTES) {
     afficher_message(MESSAGE_INVALIDE);
@@ -89,7 +152,7 @@ void lire_piste(Lecteur& l) {
     }
     l.chercher("[MESURE]");
     l.suivante();
-    lire_entier_et_mot(l.ligne, nbr_paquets, mot);
+    entier_et_mot(l.ligne, nbr_paquets, mot);
     Cmesure* mesure = piste->ajouterMesure();
     for (int ip = 0; ip < nbr_paquets; ++ip) {
       if (mesure->Get_NbrPaquet() == MAX_PAQUETS) {
@@ -98,13 +161,13 @@ void lire_piste(Lecteur& l) {
       }
       l.chercher("[PAQUET]");
       l.suivante();
-      lire_entier_et_mot(l.ligne, nbr_notes, code);
+      entier_et_mot(l.ligne, nbr_notes, code);
       CPaquet* paquet = mesure->ajouterPaquet(code);
       l.chercher("[NOTE]");
       for (int in = 0; in < nbr_notes; ++in) {
         l.suivante();
-        lire_entier_et_mot(l.ligne, corde, texte);
-        if (texte == "VIDE") texte.clear();
+        entier_et_mot(l.ligne, corde, texte);
+        if (texte.size() == 4 && texte.compare(0, 4, "VIDE", 4) == 0) texte.clear();
         paquet->ajouterNote(corde, texte);
       }
     }
@@ -125,47 +188,34 @@ void lire_document(const std::string& nom) {
   }
 }
 
-void extraire_mot(std::string& ligne, std::string& mot) {
-  const std::size_t n = ligne.size();
-  std::size_t i = 0;
-  while (i < n && est_blanc(ligne[i])) ++i;
-  // A line of spaces or control characters holds no value, as an empty line.
-  if (i == n) {
-    ligne.clear();
-    afficher_message(MESSAGE_INVALIDE);
-    return;
+// The public forms take the words off the front of the line itself, also when a
+// conversion then fails.
+namespace {
+template <typename F>
+void sur_la_ligne(std::string& ligne, F lire) {
+  std::string_view reste = ligne;
+  try {
+    lire(reste);
+  } catch (...) {
+    ligne.erase(0, ligne.size() - reste.size());
+    throw;
   }
-  const std::size_t debut = i;
-  while (i < n && !est_blanc(ligne[i])) ++i;
-  mot.assign(ligne, debut, i - debut);
-  while (i < n && est_blanc(ligne[i])) ++i;
-  ligne.erase(0, i);
+  ligne.erase(0, ligne.size() - reste.size());
+}
+}  // namespace
+
+void extraire_mot(std::string& ligne, std::string& mot) {
+  sur_la_ligne(ligne, [&](std::string_view& l) { extraire_texte(l, mot); });
 }
 
 void lire_entier_et_mot(std::string& ligne, int& i, std::string& w) {
-  std::string texte = std::to_string(i);
-  extraire_mot(ligne, texte);
-  extraire_mot(ligne, w);
-  i = texte_vers_entier(texte);
+  sur_la_ligne(ligne, [&](std::string_view& l) { entier_et_mot(l, i, w); });
 }
 
 void lire_deux_entiers(std::string& ligne, int& a, int& b) {
-  std::string ta = std::to_string(a);
-  std::string tb = std::to_string(b);
-  extraire_mot(ligne, ta);
-  extraire_mot(ligne, tb);
-  a = texte_vers_entier(ta);
-  b = texte_vers_entier(tb);
+  sur_la_ligne(ligne, [&](std::string_view& l) { deux_entiers(l, a, b); });
 }
 
 void lire_trois_entiers(std::string& ligne, int& a, int& b, int& c) {
-  std::string ta = std::to_string(a);
-  std::string tb = std::to_string(b);
-  std::string tc = std::to_string(c);
-  extraire_mot(ligne, ta);
-  extraire_mot(ligne, tb);
-  extraire_mot(ligne, tc);
-  a = texte_vers_entier(ta);
-  b = texte_vers_entier(tb);
-  c = texte_vers_entier(tc);
+  sur_la_ligne(ligne, [&](std::string_view& l) { trois_entiers(l, a, b, c); });
 }

@@ -1,7 +1,15 @@
 #include "model/note.h"
 
+#include "model/reserve.h"
 #include "platform/fichier_texte.h"
 #include "platform/texte.h"
+
+namespace {
+using ReserveNotes = Reserve<sizeof(Cnote), alignof(Cnote)>;
+}
+
+void* Cnote::operator new(std::size_t taille) { return ReserveNotes::instance().prendre(taille); }
+void Cnote::operator delete(void* p, std::size_t taille) noexcept { ReserveNotes::instance().rendre(p, taille); }
 
 int hauteur_corde_a_vide(int corde) {
   static constexpr int kPitches[] = {64, 59, 55, 50, 45, 40};
@@ -15,7 +23,7 @@ void Cnote::Set_Texte(const std::string& t) {
 
 void Cnote::calculerHauteur(int corde_, const std::string& texte_) {
   hauteur = SANS_HAUTEUR;
-  if (texte_ == "X") {
+  if (texte_.size() == 1 && texte_[0] == 'X') {
     hauteur = 0;
     return;
   }

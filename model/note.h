@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,11 @@ class Cnote {
   void calculerHauteur(int corde_, const std::string& texte_);
   void ecrire(FichierTexteEcriture& fichier) const;
   void dessiner(int x_, int y_);  // drawing, editor/
+
+  // A large document holds hundreds of thousands of notes: they come from blocks
+  // kept for notes only, without a heap header each (memory, and reading speed).
+  static void* operator new(std::size_t taille);
+  static void operator delete(void* p, std::size_t taille) noexcept;
   // Records where the note lies without drawing it (out of sight).
   void placer(int x_, int y_) {
     x = x_;

@@ -1,8 +1,20 @@
 #include "model/paquet.h"
 
 #include "model/duree.h"
+#include "model/reserve.h"
 #include "platform/fichier_texte.h"
 #include "platform/message.h"
+
+namespace {
+using ReservePaquets = Reserve<sizeof(CPaquet), alignof(CPaquet)>;
+}
+
+void* CPaquet::operator new(std::size_t taille) { return ReservePaquets::instance().prendre(taille); }
+void CPaquet::operator delete(void* p, std::size_t taille) noexcept { ReservePaquets::instance().rendre(p, taille); }
+
+std::size_t octets_en_reserve() {
+  return ReservePaquets::instance().octets_libres() + Reserve<sizeof(Cnote), alignof(Cnote)>::instance().octets_libres();
+}
 
 Cnote* CPaquet::Get_Note(int i) const {
   if (i < 1 || i > NbrNote) {

@@ -1,11 +1,15 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "model/note.h"
 
 inline constexpr int MAX_NOTES = 12;
+
+// Bytes of the note and packet cells kept free for later ones (memory accounting).
+std::size_t octets_en_reserve();
 
 class CPaquet {
  public:
@@ -37,6 +41,10 @@ class CPaquet {
   void dessinerDuree(int x_, int y_);
   // Strike through the MIDI output (sound/).
   void jouer();
+
+  // Packets come from cells kept for them, as notes do (model/reserve.h).
+  static void* operator new(std::size_t taille);
+  static void operator delete(void* p, std::size_t taille) noexcept;
 
  private:
   std::array<std::unique_ptr<Cnote>, MAX_NOTES> notes;

@@ -135,9 +135,14 @@ FichierTexteLecture::FichierTexteLecture(const std::string& nom) {
     ::close(fd);
     echec(EISDIR);
   }
-  char bloc[1 << 16];
+  // Read straight into the text, sized from the file; a file that grows meanwhile
+  // (or a pipe, whose size is 0) is read on in blocks.
+  std::size_t lu = 0;
+  contenu_.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+  char bloc[4096];
   for (;;) {
-    ssize_t n = ::read(fd, bloc, sizeof bloc);
+    const bool plein = lu == contenu_.size();
+    ssize_t n = plein ? ::read(fd, bloc, sizeof bloc) : ::read(fd, contenu_.data() + lu, contenu_.size() - lu);
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -145,8 +150,10 @@ FichierTexteLecture::FichierTexteLecture(const std::string& nom) {
       echec(e);
     }
     if (n == 0) break;
-    contenu_.append(bloc, static_cast<std::size_t>(n));
+    if (plein) contenu_.append(bloc, static_cast<std::size_t>(n));
+    lu += static_cast<std::size_t>(n);
   }
+  contenu_.resize(lu);
   ::close(fd);
 }
 
@@ -156,15 +163,15 @@ std::string FichierTexteLecture::lire_ligne() {
   return ligne;
 }
 
-void FichierTexteLecture::lire_ligne(std::string& ligne) {
-  if (fin()) {
-    ligne.clear();
-    return;
-  }
+void FichierTexteLecture::lire_ligne(std::string& ligne) { ligne.assign(lire_ligne_vue()); }
+
+std::string_view FichierTexteLecture::lire_ligne_vue() {
+  if (fin()) return {};
   std::size_t lf = contenu_.find('\n', position_);
   std::size_t fin_ligne = lf == std::string::npos ? contenu_.size() : lf;
   std::size_t longueur = fin_ligne - position_;
   if (longueur > 0 && contenu_[fin_ligne - 1] == '\r') --longueur;
-  ligne.assign(contenu_, position_, longueur);
+  std::string_view ligne(contenu_.data() + position_, longueur);
   position_ = lf == std::string::npos ? contenu_.size() : lf + 1;
+  return ligne;
 }

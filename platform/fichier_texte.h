@@ -40,6 +40,8 @@ class FichierTexteLecture {
   std::string lire_ligne();
   // The same into an existing buffer, which keeps its capacity from line to line.
   void lire_ligne(std::string& ligne);
+  // The same without a copy: valid as long as the file object lives.
+  std::string_view lire_ligne_vue();
 
  private:
   std::string contenu_;

@@ -87,7 +87,14 @@ std::string utf8_vers_cp1252(std::string_view utf8) {
   return sortie;
 }
 
-int texte_vers_entier(const std::string& texte) {
+int texte_vers_entier(std::string_view texte) {
+  // Frets and counts are a few plain digits: read them at once.
+  if (!texte.empty() && texte.size() <= 9) {
+    int valeur = 0;
+    std::size_t i = 0;
+    while (i < texte.size() && texte[i] >= '0' && texte[i] <= '9') valeur = valeur * 10 + (texte[i++] - '0');
+    if (i == texte.size()) return valeur;
+  }
   const char* debut = texte.data();
   const char* fin = texte.data() + texte.size();
   if (debut != fin && *debut == '+') ++debut;  // an explicit plus sign is allowed

@@ -11,4 +11,4 @@ std::string utf8_vers_cp1252(std::string_view utf8);
 
 // Decimal integer with an optional sign, within 32 bits. Anything else throws
 // ErreurConversion with "'texte' n'est pas une valeur entière correcte".
-int texte_vers_entier(const std::string& texte_8bit);
+int texte_vers_entier(std::string_view texte_8bit);

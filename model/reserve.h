@@ -1,0 +1,79 @@
+#pragma once
+// Cells of one size for the many small objects of a large document (notes, packets):
+// blocks of cells on a free list, without a heap header each, kept for the next
+// objects. Single-threaded, as the whole model. Under AddressSanitizer every object
+// comes from the heap, so that the sanitizer sees each one.
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_SANS_RESERVE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_SANS_RESERVE 1
+#endif
+#endif
+
+template <std::size_t Taille, std::size_t Alignement>
+class Reserve {
+ public:
+  // Never destroyed: objects of program-wide tracks are released after every static.
+  static Reserve& instance() {
+    static Reserve* r = new Reserve;
+    return *r;
+  }
+
+  void* prendre(std::size_t taille) {
+#ifndef CORVANE_SANS_RESERVE
+    if (taille == Taille) {
+      if (!libres_) remplir();
+      Case* c = libres_;
+      libres_ = c->suivante;
+      return c;
+    }
+#endif
+    return ::operator new(taille);
+  }
+
+  void rendre(void* p, std::size_t taille) noexcept {
+    if (!p) return;
+#ifndef CORVANE_SANS_RESERVE
+    if (taille == Taille) {
+      Case* c = static_cast<Case*>(p);
+      c->suivante = libres_;
+      libres_ = c;
+      return;
+    }
+#endif
+    ::operator delete(p, taille);
+  }
+
+  // Bytes of the cells that are free (memory accounting).
+  std::size_t octets_libres() const {
+    std::size_t n = 0;
+    for (const Case* c = libres_; c; c = c->suivante) ++n;
+    return n * Taille;
+  }
+
+ private:
+  union Case {
+    Case* suivante;
+    alignas(Alignement) unsigned char octets[Taille];
+  };
+
+  void remplir() {
+    auto bloc = std::make_unique<Case[]>(taille_bloc_);
+    for (std::size_t i = taille_bloc_; i-- > 0;) {
+      bloc[i].suivante = libres_;
+      libres_ = &bloc[i];
+    }
+    blocs_.push_back(std::move(bloc));
+    if (taille_bloc_ < 4096) taille_bloc_ *= 2;
+  }
+
+  Case* libres_ = nullptr;
+  std::vector<std::unique_ptr<Case[]>> blocs_;
+  std::size_t taille_bloc_ = 64;
+};
