@@ -75,24 +75,34 @@ class ZoneTablature : public QWidget {
     const QPoint p = e->position().toPoint();
     fenetre_->FormMouseDown(e->button(), p.x(), p.y(), e->globalPosition().toPoint());
   }
-  void wheelEvent(QWheelEvent* e) override {
-    // One step per notch of the standard delta; finer wheels add up to notches.
-    cumul_ += e->angleDelta().y();
-    while (cumul_ >= 120) {
-      cumul_ -= 120;
-      fenetre_->FormMouseWheelUp();
-    }
-    while (cumul_ <= -120) {
-      cumul_ += 120;
-      fenetre_->FormMouseWheelDown();
-    }
-    e->ignore();
-  }
 
  private:
   TForm1* fenetre_;
-  int cumul_ = 0;
 };
+
+namespace {
+
+// Clicks on the tool panel, the spin button's edge and the lights are not clicks
+// on the drawing area; the wheel still reaches the window from there.
+class FiltreClics : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        e->accept();
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
 
 void installer_boite_message() {
   installer_gestionnaire_message([](const std::string& texte) {
@@ -173,8 +183,8 @@ void TForm1::creer_panneau() {
   Panel1 = new QWidget(zone);
   Panel1->setObjectName("Panel1");
   Panel1->setAutoFillBackground(true);
-  // Clicks and the wheel on the panel are not clicks on the drawing area.
-  Panel1->setAttribute(Qt::WA_NoMousePropagation);
+  auto* filtre_clics = new FiltreClics(this);
+  Panel1->installEventFilter(filtre_clics);
 
   auto relier = [this](QAbstractButton* b, void (TForm1::*handler)()) {
     connect(b, &QAbstractButton::clicked, this, [this, handler] { proteger([this, handler] { (this->*handler)(); }); });
@@ -269,7 +279,7 @@ void TForm1::creer_panneau() {
 
   SpinButton1 = new QWidget(zone);
   SpinButton1->setObjectName("SpinButton1");
-  SpinButton1->setAttribute(Qt::WA_NoMousePropagation);
+  SpinButton1->installEventFilter(filtre_clics);
   auto* pile = new QVBoxLayout(SpinButton1);
   pile->setContentsMargins(0, 0, 0, 0);
   pile->setSpacing(0);
@@ -309,7 +319,7 @@ void TForm1::creer_panneau() {
     l->setToolTip(QString::fromUtf8(f.bulle));
     l->setFixedHeight(f.hauteur);
     l->setAutoFillBackground(true);
-    l->setAttribute(Qt::WA_NoMousePropagation);
+    l->installEventFilter(filtre_clics);
     l->hide();
     *f.image = l;
   }
@@ -604,6 +614,20 @@ void TForm1::peindre(QPainter& peintre) {
 bool TForm1::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) proteger([this] { FormActivate(); });
   return QMainWindow::event(e);
+}
+
+void TForm1::wheelEvent(QWheelEvent* e) {
+  // One step per notch of the standard delta; finer wheels add up to notches.
+  cumul_molette_ += e->angleDelta().y();
+  while (cumul_molette_ >= 120) {
+    cumul_molette_ -= 120;
+    FormMouseWheelUp();
+  }
+  while (cumul_molette_ <= -120) {
+    cumul_molette_ += 120;
+    FormMouseWheelDown();
+  }
+  e->ignore();  // not marked as handled
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {

@@ -159,6 +159,7 @@ class TForm1 : public QMainWindow, public Fenetre {
  protected:
   bool event(QEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;  // from anywhere in the window
 
  private:
   friend class ZoneTablature;
@@ -170,6 +171,7 @@ class TForm1 : public QMainWindow, public Fenetre {
   void montrer_feu(QLabel* feu);
 
   QButtonGroup* groupe_duree_ = nullptr;
+  int cumul_molette_ = 0;
   bool manche_demande_ = false;  // the next paint draws the fretboard once
   Fenetre* precedente_ = nullptr;
 };

@@ -1,9 +1,11 @@
 // The window as the user first sees it, its status texts and lights, and its controls.
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "document/commandes.h"
 #include "fenetre_essai.h"
@@ -266,5 +268,32 @@ TEST_F(FenetreReelle, StatusTextsFitTheirPanels) {
     const int largeur_texte = l->fontMetrics().horizontalAdvance(l->text());
     EXPECT_LE(largeur_texte, l->contentsRect().width()) << l->text().toStdString();
   }
+}
+}  // namespace
+
+namespace {
+void molette(QWidget* cible, int delta) {
+  QWheelEvent e(QPointF(10, 10), cible->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(cible, &e);
+}
+
+// One step per notch; Qt brings the wheel of the children up to the window (a sent
+// event is not carried up, so it goes to the window here).
+TEST_F(FenetreReelle, WheelScrollsOneSystemPerNotch) {
+  ouvrir();
+  decalage_vertical = -120;
+  molette(fenetre.get(), 120);
+  EXPECT_EQ(decalage_vertical, -10);
+  molette(fenetre.get(), 60);  // half a notch: nothing yet
+  EXPECT_EQ(decalage_vertical, -10);
+  molette(fenetre.get(), 60);
+  EXPECT_EQ(decalage_vertical, 100);
+  decalage_vertical = 210;
+  fenetre->repeindre();
+  molette(fenetre.get(), -120);
+  EXPECT_EQ(decalage_vertical, 100);
+  molette(fenetre.get(), -120);  // the last measure is at the top already
+  EXPECT_EQ(decalage_vertical, 100);
 }
 }  // namespace
