@@ -92,7 +92,7 @@ void dessiner_glyphe(int x, int y, const std::string& code) {
 
 bool duree_presente(const std::string& code, const std::string* liste, int nombre) {
   for (int i = 0; i < nombre; ++i)
-    if (liste[i] == code) return true;
+    if (meme_code(liste[i], code)) return true;
   return false;
 }
 
@@ -106,9 +106,14 @@ void trier_durees(std::string* liste, int nombre) {
                    [&](const std::string& a, const std::string& b) { return rang(a) < rang(b); });
 }
 
+int unite_rang(int rang) {
+  if (rang < 1 || rang > static_cast<int>(kUnites.size())) return kUniteHorsListe;
+  return kUnites[static_cast<std::size_t>(rang - 1)];
+}
+
 int largeur_duree(const std::string& code, const std::string* liste, int nombre) {
   const int n = std::min(nombre, static_cast<int>(kUnites.size()));
   for (int i = 0; i < n; ++i)
-    if (liste[i] == code) return kUnites[static_cast<std::size_t>(i)];
+    if (meme_code(liste[i], code)) return unite_rang(i + 1);
   return kUniteHorsListe;
 }

@@ -42,3 +42,17 @@ void trier_durees(std::string* liste, int nombre);
 // table's pattern continued) and a code not in the list the smallest unit, 2, so a
 // packet never steps back over its neighbour.
 int largeur_duree(const std::string& code, const std::string* liste, int nombre);
+// The unit of a 1-based rank in the list; 2 outside 1..14.
+int unite_rang(int rang);
+
+// Codes are one or two bytes: compared inline rather than through memcmp, as the
+// layout compares them for every packet of the track on every repaint.
+inline bool meme_code(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* pa = a.data();
+  const char* pb = b.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (pa[i] != pb[i]) return false;
+  return true;
+}

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPaintDevice>
 #include <QRawFont>
@@ -17,8 +18,16 @@
 // texts already drawn in it: a repaint during playback then lays nothing out again.
 struct CanevasQt::Police {
   struct Texte {
+    // The text already painted on an opaque background, by colours: blitting it
+    // is much cheaper than filling and drawing glyphs for every fret of a repaint.
+    struct Rendu {
+      TColor encre;
+      TColor fond;
+      QImage image;
+    };
     QGlyphRun run;
     int largeur = 0;
+    std::vector<Rendu> rendus;
   };
 
   Police(const std::string& n, int p) : nom(n), points(p), qfont(police_qt(n, p)), metriques(qfont) {
@@ -28,7 +37,7 @@ struct CanevasQt::Police {
     glyphes = nom == POLICE_GLYPHES;
   }
 
-  const Texte& texte(const std::string& octets) {
+  Texte& texte(const std::string& octets) {
     auto it = textes.find(octets);
     if (it != textes.end()) return it->second;
     // Texts come from files too: keep the cache bounded.
@@ -126,6 +135,9 @@ CanevasQt::CanevasQt(QPainter& painter) : painter_(painter), police_(POLICE_FENE
   if (painter.hasClipping()) r = r.intersected(painter.clipBoundingRect().toAlignedRect());
   zone_ = ZoneVisible{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   painter_.setRenderHint(QPainter::Antialiasing, false);
+  // Ready-made texts are pixels of one scale: on a scaled screen draw the glyphs.
+  const QPaintDevice* d = painter.device();
+  blit_ = d && d->devicePixelRatioF() == 1.0 && painter.transform().isIdentity();
 }
 
 CanevasQt::~CanevasQt() = default;
@@ -166,6 +178,7 @@ void CanevasQt::appliquer_stylo() {
   pen.setCapStyle(Qt::FlatCap);
   painter_.setPen(pen);
   stylo_a_jour_ = true;
+  stylo_texte_ = false;
 }
 
 void CanevasQt::MoveTo(int x, int y) {
@@ -183,9 +196,32 @@ void CanevasQt::LineTo(int x, int y) {
 void CanevasQt::TextOut(int x, int y, const std::string& texte) {
   if (texte.empty()) return;
   Police& p = police_active();
-  const Police::Texte& t = p.texte(texte);
-  if (style_brosse_ == StyleBrosse::Plein) painter_.fillRect(x, y, t.largeur, p.hauteur, couleur_qt(couleur_brosse_));
-  painter_.setPen(couleur_qt(couleur_police_));
-  stylo_a_jour_ = false;
+  Police::Texte& t = p.texte(texte);
+  const bool opaque = style_brosse_ == StyleBrosse::Plein;
+  if (opaque && blit_ && t.largeur > 0 && p.hauteur > 0) {
+    const QImage* image = nullptr;
+    for (const auto& r : t.rendus)
+      if (r.encre == couleur_police_ && r.fond == couleur_brosse_) image = &r.image;
+    if (!image) {
+      if (t.rendus.size() >= 8) t.rendus.clear();
+      QImage img(t.largeur, p.hauteur, QImage::Format_RGB32);
+      img.fill(couleur_qt(couleur_brosse_));
+      QPainter peintre(&img);
+      peintre.setPen(couleur_qt(couleur_police_));
+      peintre.drawGlyphRun(QPointF(0, p.ascent), t.run);
+      peintre.end();
+      t.rendus.push_back({couleur_police_, couleur_brosse_, std::move(img)});
+      image = &t.rendus.back().image;
+    }
+    painter_.drawImage(x, y, *image);
+    return;
+  }
+  if (opaque) painter_.fillRect(x, y, t.largeur, p.hauteur, couleur_qt(couleur_brosse_));
+  if (!stylo_texte_ || couleur_texte_ != couleur_police_) {
+    painter_.setPen(couleur_qt(couleur_police_));
+    couleur_texte_ = couleur_police_;
+    stylo_texte_ = true;
+    stylo_a_jour_ = false;
+  }
   painter_.drawGlyphRun(QPointF(x, y + p.ascent), t.run);
 }

@@ -2,6 +2,7 @@
 // where each measure, packet and note lies, for the hit test. What lies wholly out
 // of sight only records its position: a repaint then costs the same whatever the
 // length of the track.
+#include <algorithm>
 #include <array>
 
 #include "document/etat.h"
@@ -31,13 +32,12 @@ bool systeme_visible(const ZoneVisible& z, int y, int n) {
   return y - 12 < z.bas && y + ECART_CORDES * n + 6 > z.haut;
 }
 
-// Sum of the spacing units of the measure's packets for its list of codes.
-template <typename Paquets>
-int somme_unites(const Paquets& paquets, int nombre, const std::string* codes, int nb_codes) {
-  int s = 0;
-  for (int i = 0; i < nombre; ++i) s += largeur_duree(paquets[static_cast<std::size_t>(i)]->Get_Duree(), codes, nb_codes);
-  return s;
-}
+// The units of the measure the track is about to draw, from its wrap test, so that
+// the layout of a measure is worked out once per repaint.
+struct UnitesPretes {
+  const Cmesure* mesure = nullptr;
+  std::array<int, MAX_PAQUETS> unites{};
+} unites_pretes;
 }  // namespace
 
 void Cnote::dessiner(int x_, int y_) {
@@ -70,10 +70,27 @@ void CPaquet::dessinerDuree(int x_, int y_) {
 void CPaquet::dessiner(int x_, int y_) {
   x = x_;
   y = y_;
-  const ZoneVisible z = zone_courante();
+  bool selection = false;
+  bool vide = true;
+  for (int i = 0; i < NbrNote; ++i) {
+    const Cnote& note = *notes[static_cast<std::size_t>(i)];
+    selection |= note.Get_Selection();
+    vide &= note.Get_Texte().empty();
+  }
+  Canevas* c = canevas_courant;
+  if (!c) {
+    // Laid out for the positions only.
+    if (!vide)
+      for (int i = 0; i < NbrNote; ++i) {
+        Cnote& note = *notes[static_cast<std::size_t>(i)];
+        note.placer(x_, y_ + ECART_CORDES * (note.Get_Corde() - 1));
+      }
+    return;
+  }
+  const ZoneVisible z = c->zone_visible();
   const int n = cordes_piste_courante();
-  if (aNoteSelectionnee() && canevas_courant) dessinerCurseur();
-  if (estVide()) {
+  if (selection) dessinerCurseur();
+  if (vide) {
     if (texte_visible(z, x_, y_)) dessiner_glyphe(x_, y_, duree);
   } else {
     for (int i = 0; i < NbrNote; ++i) {
@@ -99,27 +116,78 @@ void Cmesure::dureesTriees(std::string* codes, int& nombre) const {
   trier_durees(codes, nombre);
 }
 
-bool Cmesure::tientSurLaLigne(int x_) const {
-  std::array<std::string, 14> codes;
+int Cmesure::unitesPaquets(int* unites) const {
+  // The distinct codes as dureesTriees finds them, kept by address, and for each
+  // packet the index of its code there (-1 when the list was full).
+  std::array<const std::string*, 14> codes{};
   int nombre = 0;
-  dureesTriees(codes.data(), nombre);
-  const int w = DEBUT_MESURE + FIN_MESURE + PIXELS_PAR_UNITE * somme_unites(paquets, NbrPaquet, codes.data(), nombre);
-  return x_ + w < marge_droite();
+  std::array<int, MAX_PAQUETS> indice{};
+  const std::string* precedent = nullptr;
+  int indice_precedent = -1;
+  for (int i = 0; i < NbrPaquet; ++i) {
+    const std::string& d = paquets[static_cast<std::size_t>(i)]->Get_Duree();
+    int k = -1;
+    if (precedent && meme_code(*precedent, d)) {
+      k = indice_precedent;
+    } else {
+      for (int j = 0; j < nombre && k < 0; ++j)
+        if (meme_code(*codes[static_cast<std::size_t>(j)], d)) k = j;
+      if (k < 0 && nombre < static_cast<int>(codes.size())) {
+        codes[static_cast<std::size_t>(nombre)] = &d;
+        k = nombre++;
+      }
+      precedent = &d;
+      indice_precedent = k;
+    }
+    indice[static_cast<std::size_t>(i)] = k;
+  }
+  // Rank of each listed code once sorted as trier_durees sorts.
+  std::array<int, 14> ordre{};
+  std::array<int, 14> rang_code{};
+  for (int j = 0; j < nombre; ++j) {
+    const int p = position_code(*codes[static_cast<std::size_t>(j)]);
+    rang_code[static_cast<std::size_t>(j)] = p == 0 ? 100 : p;
+    ordre[static_cast<std::size_t>(j)] = j;
+  }
+  std::stable_sort(ordre.begin(), ordre.begin() + nombre, [&](int a, int b) {
+    return rang_code[static_cast<std::size_t>(a)] < rang_code[static_cast<std::size_t>(b)];
+  });
+  std::array<int, 14> rang{};
+  for (int j = 0; j < nombre; ++j) rang[static_cast<std::size_t>(ordre[static_cast<std::size_t>(j)])] = j + 1;
+  int somme = 0;
+  for (int i = 0; i < NbrPaquet; ++i) {
+    const int k = indice[static_cast<std::size_t>(i)];
+    const int u = unite_rang(k < 0 ? 0 : rang[static_cast<std::size_t>(k)]);
+    unites[i] = u;
+    somme += u;
+  }
+  return somme;
+}
+
+namespace {
+int largeur_mesure(int somme_unites) { return DEBUT_MESURE + FIN_MESURE + PIXELS_PAR_UNITE * somme_unites; }
+}  // namespace
+
+bool Cmesure::tientSurLaLigne(int x_) const {
+  std::array<int, MAX_PAQUETS> unites{};
+  return x_ + largeur_mesure(unitesPaquets(unites.data())) < marge_droite();
 }
 
 void Cmesure::dessiner(int& x_, int& y_) {
   x = x_;
   y = y_;
   x_ += DEBUT_MESURE;
-  std::array<std::string, 14> codes;
-  int nombre = 0;
-  dureesTriees(codes.data(), nombre);
+  std::array<int, MAX_PAQUETS> unites{};
+  if (unites_pretes.mesure == this)
+    unites = unites_pretes.unites;
+  else
+    unitesPaquets(unites.data());
+  unites_pretes.mesure = nullptr;
   // Stays red for all the measure's texts; the next measure number sets black again.
   if (canevas_courant && !estCorrecte()) canevas_courant->set_couleur_police(clRed);
   for (int i = 0; i < NbrPaquet; ++i) {
-    CPaquet& p = *paquets[static_cast<std::size_t>(i)];
-    p.dessiner(x_, y_);
-    x_ += largeur_duree(p.Get_Duree(), codes.data(), nombre) * PIXELS_PAR_UNITE;
+    paquets[static_cast<std::size_t>(i)]->dessiner(x_, y_);
+    x_ += unites[static_cast<std::size_t>(i)] * PIXELS_PAR_UNITE;
   }
   x_ += FIN_MESURE;
 }
@@ -127,10 +195,13 @@ void Cmesure::dessiner(int& x_, int& y_) {
 void Cpiste::dessiner(int x_, int y_) {
   const ZoneVisible z = zone_courante();
   const int n = NbrCorde;
+  const int marge = marge_droite();
   if (systeme_visible(z, y_, n)) double_barre(x_, y_, n);
   for (int i = 0; i < NbrMesure; ++i) {
     Cmesure& m = *mesures[static_cast<std::size_t>(i)];
-    if (!m.tientSurLaLigne(x_)) {
+    // the wrap test of tientSurLaLigne, its units kept for the drawing
+    const int somme = m.unitesPaquets(unites_pretes.unites.data());
+    if (!(x_ + largeur_mesure(somme) < marge)) {
       x_ = X_SYSTEME;
       y_ += HAUTEUR_SYSTEME;
     }
@@ -141,6 +212,7 @@ void Cpiste::dessiner(int x_, int y_) {
     } else if (canevas_courant) {
       canevas_courant->set_couleur_police(clBlack);  // as the number would have left it
     }
+    unites_pretes.mesure = &m;
     m.dessiner(x_, y_);
     if (systeme_visible(z, y_, n) && x_ < z.droite && x_ >= z.gauche) barre_mesure(x_, y_, n);
   }

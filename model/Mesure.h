@@ -36,6 +36,9 @@ class Cmesure {
   // Drawing (editor/). codes must have room for 14 codes.
   void dureesTriees(std::string* codes, int& nombre) const;
   bool tientSurLaLigne(int x_) const;
+  // The spacing unit of each packet (unites has room for MAX_PAQUETS) by the rank
+  // of its code in dureesTriees; gives their sum.
+  int unitesPaquets(int* unites) const;
   void dessiner(int& x_, int& y_);
 
  private:
