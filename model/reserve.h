@@ -37,7 +37,7 @@ class Reserve {
     return ::operator new(taille);
   }
 
-  void rendre(void* p, std::size_t taille) noexcept {
+  void rendre(void* p, [[maybe_unused]] std::size_t taille) noexcept {
     if (!p) return;
 #ifndef CORVANE_SANS_RESERVE
     if (taille == Taille) {
@@ -47,7 +47,7 @@ class Reserve {
       return;
     }
 #endif
-    ::operator delete(p, taille);
+    ::operator delete(p);
   }
 
   // Bytes of the cells that are free (memory accounting).
