@@ -2,10 +2,12 @@
 // the command line at start, and reading failures that must not leave the failed
 // file as the document's name.
 #include <QToolButton>
+#include <cerrno>
 
 #include "document/commandes.h"
 #include "document/commandes_fichier.h"
 #include "fenetre_essai.h"
+#include "platform/fichier_texte.h"
 
 namespace {
 
@@ -197,4 +199,16 @@ TEST_F(FenetreReelle, StartWithAMissingOrRefusedFileLeavesNoName) {
   }
 }
 
+}  // namespace
+
+namespace {
+TEST_F(FenetreReelle, AFailedSaveShowsThePlatformsTextAndWritesNothing) {
+  ouvrir();
+  const std::string f = dossier.fichier("absent/x.cvn");
+  fenetre->reponses.push_back(f);
+  action("Enregistrer_sous_menu")->trigger();
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{texte_erreur_es(ENOENT)}));
+  EXPECT_EQ(dossier.contenu(), "");
+  EXPECT_EQ(piste_1->Get_NbrMesure(), 1);  // the document is untouched
+}
 }  // namespace

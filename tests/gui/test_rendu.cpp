@@ -1,4 +1,5 @@
 // The real window painted into an image: what the user sees at a few pixels.
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
@@ -67,4 +68,18 @@ TEST_F(FenetreReelle, FretboardIsDrawnOnceByItsButton) {
   EXPECT_FALSE(sombre(ecran().pixel(frette1)));
 }
 
+}  // namespace
+
+namespace {
+// Resizing repaints with the new right margin: the window's width − 50.
+TEST_F(FenetreReelle, ResizingMovesTheRightMargin) {
+  ouvrir();
+  fenetre->resize(600, 566);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(fenetre->largeur(), 600);
+  const QImage image = fenetre->zone->grab().toImage();
+  EXPECT_TRUE(sombre(image.pixel(540, 118)));
+  EXPECT_FALSE(sombre(image.pixel(560, 118)));
+  EXPECT_EQ(fenetre->SpinButton1->geometry().right(), fenetre->zone->width() - 1);
+}
 }  // namespace
