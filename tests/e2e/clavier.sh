@@ -21,6 +21,9 @@ trap 'rm -rf "$dossier"' EXIT
 export HOME="$dossier/home" XDG_CONFIG_HOME="$dossier/home/.config" XDG_RUNTIME_DIR="$dossier/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
+# In a sanitizer build, leaks of the desktop's own libraries at exit are not ours.
+printf '%s\n' 'leak:libdbus-1.so' 'leak:libfontconfig.so' >"$dossier/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$dossier/lsan.supp"
 
 # Lines joined with CR LF, as the editor writes them.
 crlf() { printf '%s\r\n' "$@"; }
