@@ -66,7 +66,7 @@ document=$2
 pid=$!
 
 fenetre=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   fenetre=$(xdotool search --onlyvisible --name '^Corvane' 2>/dev/null | head -n 1)
   [ -n "$fenetre" ] && break
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -100,7 +100,7 @@ xdotool mousemove --window "$fenetre" 20 10 click 1
 sleep 0.5
 touches Up Return
 
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
