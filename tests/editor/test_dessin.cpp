@@ -219,6 +219,9 @@ TEST_F(DessinTest, RetourALaLigneDansUneFenetreEtroite) {
     EXPECT_NE(canevas.ligne(164, y + 6, 164, y + 66), nullptr);  // closing bar
     EXPECT_EQ(piste_1->Get_Mesure(i)->Get_Paquet(1)->Get_Note(1)->Get_Y(), y);
   }
+  EXPECT_TRUE(piste_1->Get_Mesure(2)->tientSurLaLigne(50));
+  EXPECT_TRUE(piste_1->Get_Mesure(2)->tientSurLaLigne(135));   // 135 + 114 = 249
+  EXPECT_FALSE(piste_1->Get_Mesure(2)->tientSurLaLigne(136));  // 250 reaches the margin
   // only the first system has the double bar
   EXPECT_NE(canevas.ligne(53, 106, 53, 166), nullptr);
   EXPECT_EQ(canevas.ligne(53, 216, 53, 276), nullptr);

@@ -16,14 +16,23 @@
 
 namespace {
 
+// The application the screen's fonts need, made by the first test that asks and
+// destroyed after the last, so that the font database is released.
+class Application : public ::testing::Environment {
+ public:
+  void TearDown() override { app.reset(); }
+  static std::unique_ptr<QGuiApplication> app;
+};
+std::unique_ptr<QGuiApplication> Application::app;
+[[maybe_unused]] auto* const environnement = ::testing::AddGlobalTestEnvironment(new Application);
+
 void application() {
   if (QCoreApplication::instance()) return;
   static int argc = 1;
   static char nom[] = "test_editor";
   static char* argv[] = {nom, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static auto* app = new QGuiApplication(argc, argv);
-  (void)app;
+  Application::app = std::make_unique<QGuiApplication>(argc, argv);
 }
 
 bool sombre(QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) < 3 * 100; }
