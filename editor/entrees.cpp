@@ -47,13 +47,26 @@ void espace() {
 
 void naviguer(int code, bool ctrl) {
   switch (code) {
-    case VK_END: ctrl ? derniere_mesure() : dernier_paquet(); break;
-    case VK_HOME: ctrl ? premiere_mesure() : premier_paquet(); break;
-    case VK_LEFT: ctrl ? mesure_precedente() : paquet_precedent(); break;
-    case VK_UP: corde_precedente(); break;
-    case VK_RIGHT: ctrl ? mesure_suivante() : paquet_suivant(); break;
-    case VK_DOWN: corde_suivante(); break;
-    default: break;
+    case VK_END:
+      ctrl ? derniere_mesure() : dernier_paquet();
+      break;
+    case VK_HOME:
+      ctrl ? premiere_mesure() : premier_paquet();
+      break;
+    case VK_LEFT:
+      ctrl ? mesure_precedente() : paquet_precedent();
+      break;
+    case VK_UP:
+      corde_precedente();
+      break;
+    case VK_RIGHT:
+      ctrl ? mesure_suivante() : paquet_suivant();
+      break;
+    case VK_DOWN:
+      corde_suivante();
+      break;
+    default:
+      break;
   }
 }
 
@@ -87,21 +100,36 @@ void touche_enfoncee(int code, Modificateurs mods) {
       case VK_ESCAPE:
         if (Form1) Form1->bip();
         break;
-      case VK_SPACE: espace(); break;
-      case VK_INSERT: mods.ctrl ? commande_inserer_mesure() : commande_inserer_paquet(); break;
-      case VK_C: dupliquer_paquet(); break;
+      case VK_SPACE:
+        espace();
+        break;
+      case VK_INSERT:
+        mods.ctrl ? commande_inserer_mesure() : commande_inserer_paquet();
+        break;
+      case VK_C:
+        dupliquer_paquet();
+        break;
       case VK_R:
         if (paquet_courant) paquet_courant->effacerNotes();
         break;
-      case VK_X: ecrire_frette("X"); break;
+      case VK_X:
+        ecrire_frette("X");
+        break;
       case VK_MULTIPLY:
-      case VK_DECIMAL: changer_duree(&CPaquet::basculerPointee); break;
-      case VK_ADD: changer_duree(&CPaquet::augmenterDuree); break;
-      case VK_SUBTRACT: changer_duree(&CPaquet::diminuerDuree); break;
+      case VK_DECIMAL:
+        changer_duree(&CPaquet::basculerPointee);
+        break;
+      case VK_ADD:
+        changer_duree(&CPaquet::augmenterDuree);
+        break;
+      case VK_SUBTRACT:
+        changer_duree(&CPaquet::diminuerDuree);
+        break;
       case VK_OEM_PERIOD:
         if (mods.shift) changer_duree(&CPaquet::basculerPointee);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

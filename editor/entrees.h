@@ -49,8 +49,8 @@ inline constexpr int VK_OEM_PERIOD = 190;
 QObject* creer_filtre_clavier(QObject* parent);
 
 void touche_enfoncee(int code, Modificateurs mods);  // FormKeyDown, with Windows virtual-key codes
-void souris_enfoncee(int x, int y);                   // FormMouseDown
-void molette_haut();                                  // FormMouseWheelUp, SpinButton1UpClick
-void molette_bas();                                   // FormMouseWheelDown, SpinButton1DownClick
-void pas_minuterie();                                 // TimerTimer
-void reglage_tempo_montrer();                         // tempo_menuClick
+void souris_enfoncee(int x, int y);                  // FormMouseDown
+void molette_haut();                                 // FormMouseWheelUp, SpinButton1UpClick
+void molette_bas();                                  // FormMouseWheelDown, SpinButton1DownClick
+void pas_minuterie();                                // TimerTimer
+void reglage_tempo_montrer();                        // tempo_menuClick

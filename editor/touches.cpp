@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Pave { non, oui, indifferent };          // the key comes from the keypad
+enum class Pave { non, oui, indifferent };           // the key comes from the keypad
 enum class VerrNum { indifferent, actif, inactif };  // Num Lock state the row needs
 
 // Qt keys qt_premier..qt_dernier give the codes code_premier.. in the same order.
@@ -98,7 +98,9 @@ constexpr quint32 XK_KP_DERNIER = 0xffbd;  // XK_KP_Equal
 // Num Lock is Mod2 in the X11 state and in the xkb modifier mask of Wayland.
 constexpr quint32 MOD2_NUM_LOCK = 0x10;
 
-bool chiffre_qt(int k) { return k >= Qt::Key_0 && k <= Qt::Key_9; }
+bool chiffre_qt(int k) {
+  return k >= Qt::Key_0 && k <= Qt::Key_9;
+}
 
 }  // namespace
 
@@ -128,7 +130,8 @@ int code_touche(const QKeyEvent& e) {
 
 Modificateurs modificateurs_touche(const QKeyEvent& e) {
   const Qt::KeyboardModifiers m = e.modifiers();
-  return Modificateurs{m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
+  return Modificateurs{m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
+                       m.testFlag(Qt::AltModifier)};
 }
 
 bool FiltreClavier::eventFilter(QObject* objet, QEvent* evenement) {

@@ -28,7 +28,9 @@ struct CasTouche {
   Attendu attendu;
 };
 
-void PrintTo(const CasTouche& cas, std::ostream* os) { *os << cas.nom; }
+void PrintTo(const CasTouche& cas, std::ostream* os) {
+  *os << cas.nom;
+}
 
 constexpr Modificateurs SANS{};
 constexpr Modificateurs SHIFT{true, false, false};
@@ -46,37 +48,84 @@ const CasTouche CAS[] = {
     {"Alt pave 7", PAVE_7, ALT, false, {.notes = "5||27|||"}},
     {"Ctrl Alt pave 7", PAVE_7, CTRL_ALT, false, {.notes = "5||27|||", .titre = "Corvane Control"}},
     {"Shift pave 7", PAVE_7, SHIFT, false, {.notes = "5||7|||", .titre = "Corvane Shift"}},
-    {"Shift Ctrl Alt pave 0", VK_NUMPAD0, TOUS, false, {.notes = "5||20|||", .titre = "Corvane Shift Control"}},
+    {"Shift Ctrl Alt pave 0",
+     VK_NUMPAD0,
+     TOUS,
+     false,
+     {.notes = "5||20|||", .titre = "Corvane Shift Control"}},
     {"pave 9", VK_NUMPAD0 + 9, SANS, false, {.notes = "5||9|||"}},
     {"Ctrl pave 0", VK_NUMPAD0, CTRL, false, {.notes = "5||10|||", .titre = "Corvane Control"}},
     {"7 du clavier principal", VK_0 + 7, SANS, false, {}},
     {"touche inconnue", 0, SANS, false, {}},
     {"X", VK_X, SANS, false, {.notes = "5||X|||"}},
     {"R vide le paquet", VK_R, SANS, false, {.notes = "|||||"}},
-    {"C duplique en fin de mesure", VK_C, SANS, false, {.position = {2, 5, 3}, .mesure = "N C. N N C.", .repeints = 2}},
+    {"C duplique en fin de mesure",
+     VK_C,
+     SANS,
+     false,
+     {.position = {2, 5, 3}, .mesure = "N C. N N C.", .repeints = 2}},
     {"pave *", VK_MULTIPLY, SANS, false, {.mesure = "N C N N", .boutons = "C"}},
     {"pave .", VK_DECIMAL, SANS, false, {.mesure = "N C N N", .boutons = "C"}},
-    {"Shift point", VK_OEM_PERIOD, SHIFT, false, {.mesure = "N C N N", .boutons = "C", .titre = "Corvane Shift"}},
+    {"Shift point",
+     VK_OEM_PERIOD,
+     SHIFT,
+     false,
+     {.mesure = "N C N N", .boutons = "C", .titre = "Corvane Shift"}},
     {"point sans Shift", VK_OEM_PERIOD, SANS, false, {}},
     {"pave +", VK_ADD, SANS, false, {.mesure = "N N. N N", .boutons = "N."}},
     {"pave -", VK_SUBTRACT, SANS, false, {.mesure = "N 2. N N", .boutons = "2."}},
-    {"Shift Inser insere un paquet", VK_INSERT, SHIFT, false,
+    {"Shift Inser insere un paquet",
+     VK_INSERT,
+     SHIFT,
+     false,
      {.notes = "|||||", .mesure = "N C. C. N N", .repeints = 2, .titre = "Corvane Shift"}},
-    {"Alt Inser insere un paquet", VK_INSERT, ALT, false, {.notes = "|||||", .mesure = "N C. C. N N", .repeints = 2}},
-    {"Ctrl Shift Inser insere une mesure", VK_INSERT, SHIFT_CTRL, false,
-     {.position = {2, 1, 3}, .notes = "|||||", .mesure = "N", .mesures = 4, .boutons = "N",
-      .repeints = 2, .titre = "Corvane Shift Control"}},
+    {"Alt Inser insere un paquet",
+     VK_INSERT,
+     ALT,
+     false,
+     {.notes = "|||||", .mesure = "N C. C. N N", .repeints = 2}},
+    {"Ctrl Shift Inser insere une mesure",
+     VK_INSERT,
+     SHIFT_CTRL,
+     false,
+     {.position = {2, 1, 3},
+      .notes = "|||||",
+      .mesure = "N",
+      .mesures = 4,
+      .boutons = "N",
+      .repeints = 2,
+      .titre = "Corvane Shift Control"}},
     {"Fin", VK_END, SANS, false, {.position = {2, 4, 3}, .notes = "|||||", .boutons = "N"}},
-    {"Ctrl Fin", VK_END, CTRL, false,
+    {"Ctrl Fin",
+     VK_END,
+     CTRL,
+     false,
      {.position = {3, 2, 3}, .notes = "|||||", .mesure = "B B", .boutons = "B", .titre = "Corvane Control"}},
     {"Debut", VK_HOME, SANS, false, {.position = {2, 1, 3}, .notes = "|||||", .boutons = "N"}},
-    {"Ctrl Debut", VK_HOME, CTRL, false,
-     {.position = {1, 1, 3}, .notes = "|||||", .mesure = "N N N N", .boutons = "N", .titre = "Corvane Control"}},
+    {"Ctrl Debut",
+     VK_HOME,
+     CTRL,
+     false,
+     {.position = {1, 1, 3},
+      .notes = "|||||",
+      .mesure = "N N N N",
+      .boutons = "N",
+      .titre = "Corvane Control"}},
     {"Gauche", VK_LEFT, SANS, false, {.position = {2, 1, 3}, .notes = "|||||", .boutons = "N"}},
-    {"Ctrl Gauche", VK_LEFT, CTRL, false,
-     {.position = {1, 4, 3}, .notes = "|||||", .mesure = "N N N N", .boutons = "N", .titre = "Corvane Control"}},
+    {"Ctrl Gauche",
+     VK_LEFT,
+     CTRL,
+     false,
+     {.position = {1, 4, 3},
+      .notes = "|||||",
+      .mesure = "N N N N",
+      .boutons = "N",
+      .titre = "Corvane Control"}},
     {"Droite", VK_RIGHT, SANS, false, {.position = {2, 3, 3}, .notes = "|||||", .boutons = "N"}},
-    {"Ctrl Droite", VK_RIGHT, CTRL, false,
+    {"Ctrl Droite",
+     VK_RIGHT,
+     CTRL,
+     false,
      {.position = {3, 1, 3}, .notes = "|||||", .mesure = "B B", .boutons = "B", .titre = "Corvane Control"}},
     {"Haut", VK_UP, SANS, false, {.position = {2, 2, 2}}},
     {"Ctrl Haut", VK_UP, CTRL, false, {.position = {2, 2, 2}, .titre = "Corvane Control"}},
@@ -95,11 +144,14 @@ const CasTouche CAS[] = {
 
 std::string textes_paquet() {
   std::string t;
-  for (int n = 1; n <= paquet_courant->Get_NbrNote(); ++n) t += (n > 1 ? "|" : "") + paquet_courant->Get_Note(n)->Get_Texte();
+  for (int n = 1; n <= paquet_courant->Get_NbrNote(); ++n)
+    t += (n > 1 ? "|" : "") + paquet_courant->Get_Note(n)->Get_Texte();
   return t;
 }
 
-std::string codes_mesure_courante() { return codes(piste_courante->Consulte_indice_mesure_selectionne(mesure_courante)); }
+std::string codes_mesure_courante() {
+  return codes(piste_courante->Consulte_indice_mesure_selectionne(mesure_courante));
+}
 
 std::string boutons(const FenetreTest& f) {
   static const char* const LETTRES[] = {"4", "3", "2", "C", "N", "B", "R"};
