@@ -13,7 +13,7 @@ paquets=(
 )
 if [ "${1:-}" = "--run" ]; then
   # the editor alone needs no test or fuzzing tools
-  paquets=(cmake g++ make pkg-config qt6-base-dev libgl-dev libfluidsynth-dev librtmidi-dev
+  paquets=(cmake g++ make pkg-config qt6-base-dev libgl-dev libfluidsynth-dev librtmidi-dev libasound2-dev
            fluid-soundfont-gm fonts-dejavu-core fonts-freefont-otf)
 fi
 

@@ -13,13 +13,22 @@ cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
 
 if [ "${CORVANE_TESTS_RAPIDES:-}" != "1" ]; then
+  # The reader under libFuzzer for a bounded time; its long log goes to a file.
+  if [ -x scripts/fuzz.sh ]; then
+    mkdir -p build
+    if ./scripts/fuzz.sh > build/fuzz.log 2>&1; then
+      echo "Fuzzing du lecteur : rien trouvé ($(grep -E '^Done|DONE' build/fuzz.log | tail -n 1))"
+    else
+      tail -n 60 build/fuzz.log
+      echo "Fuzzing du lecteur : défaut trouvé (journal complet : build/fuzz.log)"
+      exit 1
+    fi
+  fi
+
   # The whole suite again under the address and undefined-behaviour sanitizers.
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCORVANE_WERROR=$werror \
         -DCORVANE_SANITIZE=ON -DCORVANE_BENCH=OFF
   cmake --build build-asan -j "$jobs"
   (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
      UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" --timeout 900)
-
-  # The reader under libFuzzer for a bounded time.
-  if [ -x scripts/fuzz.sh ]; then ./scripts/fuzz.sh; fi
 fi
