@@ -12,9 +12,10 @@ paquets=(
   clang-14 libclang-rt-14-dev
 )
 if [ "${1:-}" = "--run" ]; then
-  # the editor alone needs no test or fuzzing tools
+  # the editor alone needs no test or fuzzing tools; the GoogleTest headers still,
+  # since configuring the project looks them up for the tests folder
   paquets=(cmake g++ make pkg-config qt6-base-dev libgl-dev libfluidsynth-dev librtmidi-dev libasound2-dev
-           fluid-soundfont-gm fonts-dejavu-core fonts-freefont-otf)
+           libgtest-dev fluid-soundfont-gm fonts-dejavu-core fonts-freefont-otf)
 fi
 
 manquants=()
