@@ -98,7 +98,17 @@ Resultat lancer(const std::vector<std::string>& arguments, const DossierTemporai
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::vector<std::string> args = arguments;
-  args.insert(args.begin(), PROGRAMME);
+  std::string programme = PROGRAMME;
+  if (sans_droits) {
+    // The build folder may lie where an unprivileged user cannot go (a clone in
+    // /root): run a copy from the test's own folder, which that user can reach.
+    programme = dossier.fichier("corvane");
+    if (!std::filesystem::exists(programme)) {
+      std::filesystem::copy_file(PROGRAMME, programme);
+      std::filesystem::permissions(programme, std::filesystem::perms(0755));
+    }
+  }
+  args.insert(args.begin(), programme);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
