@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 
 #include "platform/erreurs.h"
@@ -37,22 +38,28 @@ std::string dossier_de(const std::string& nom) {
   if (pos == 0) return "/";
   return nom.substr(0, pos);
 }
-
-std::string base_de(const std::string& nom) {
-  auto pos = nom.find_last_of('/');
-  return pos == std::string::npos ? nom : nom.substr(pos + 1);
-}
 }  // namespace
 
-FichierTexteEcriture::FichierTexteEcriture(const std::string& nom) : nom_(nom) {
-  if (nom.empty() || nom.back() == '/') echec(ENOENT);
+FichierTexteEcriture::FichierTexteEcriture(const std::string& nom_donne) : nom_(nom_donne) {
+  if (nom_donne.empty() || nom_donne.back() == '/') echec(ENOENT);
+  // Through a symbolic link the document is the file it points to: the rename must
+  // replace that file, not the link.
+  struct stat lien {};
+  if (::lstat(nom_donne.c_str(), &lien) == 0 && S_ISLNK(lien.st_mode)) {
+    if (char* reel = ::realpath(nom_donne.c_str(), nullptr)) {
+      nom_ = reel;
+      std::free(reel);
+    }
+  }
+  const std::string& nom = nom_;
   struct stat existant {};
   if (::stat(nom.c_str(), &existant) == 0) {
     if (S_ISDIR(existant.st_mode)) echec(EISDIR);
     // The rename would replace a file that may not be written: refuse as opening it would.
     if (::access(nom.c_str(), W_OK) != 0) echec(errno);
   }
-  std::string modele = dossier_de(nom) + "/." + base_de(nom) + ".XXXXXX";
+  // A short name of its own, so that a target name near the length limit still saves.
+  std::string modele = dossier_de(nom) + "/.corvane-XXXXXX";
   fd_ = ::mkostemp(modele.data(), O_CLOEXEC);
   if (fd_ < 0) echec(errno);
   nom_temporaire_ = modele;

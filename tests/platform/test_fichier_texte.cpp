@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "support/dossier_temporaire.h"
 #include "platform/erreurs.h"
 #include "platform/fichier_texte.h"
@@ -50,6 +52,28 @@ TEST(FichierTexteEcriture, ErrorsCarryThePlatformText) {
   EXPECT_EQ(message_de([&] { FichierTexteLecture f(d.chemin().string()); }), "Accès au fichier refusé");
   EXPECT_EQ(texte_erreur_es(EIO), "Erreur E/S " + std::to_string(EIO));
   EXPECT_EQ(d.contenu(), "");
+}
+
+TEST(FichierTexteEcriture, ASaveThroughASymbolicLinkUpdatesTheFileItPointsTo) {
+  DossierTemporaire d;
+  std::string reel = d.ecrire("reel.cvn", "ancien");
+  std::string lien = d.fichier("lien.cvn");
+  std::filesystem::create_symlink("reel.cvn", lien);
+  FichierTexteEcriture f(lien);
+  f.ecrire_ligne("nouveau");
+  f.valider();
+  EXPECT_TRUE(std::filesystem::is_symlink(lien));
+  EXPECT_EQ(lire_octets(reel), "nouveau\r\n");
+  EXPECT_EQ(d.contenu(), "lien.cvn;reel.cvn;");
+}
+
+TEST(FichierTexteEcriture, ANameNearTheLengthLimitStillSaves) {
+  DossierTemporaire d;
+  std::string nom = d.fichier(std::string(251, 'a') + ".cvn");  // 255 bytes, the longest name
+  FichierTexteEcriture f(nom);
+  f.ecrire_ligne("x");
+  f.valider();
+  EXPECT_EQ(lire_octets(nom), "x\r\n");
 }
 
 TEST(FichierTexteEcriture, KeepsTheModeOfTheFileItReplaces) {
