@@ -22,14 +22,15 @@ void ajouter_en_fin(bool (*ajout)()) {
     return;
   }
   const int k = indice_note_courante();
-  Cnote* ancienne = note_courante;
-  ancienne->Set_Selection(false);
+  note_courante->Set_Selection(false);
   if (ajout()) {
     // The append made the new packet (and its measure) current.
     selectionner(mesure_courante, paquet_courant, k);
-  } else {
-    // Refused (capacity): the selection stays where it was, still marked.
-    ancienne->Set_Selection(true);
+  } else if (note_courante) {
+    // Refused (capacity): the selection stays where it is, still marked. Playback
+    // ticks during the message may have moved it, so mark the current note, not
+    // the one we started from.
+    note_courante->Set_Selection(true);
   }
   repeindre_fenetre();
 }

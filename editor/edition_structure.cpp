@@ -179,7 +179,9 @@ void Cpiste::supprimerMesure(Cmesure* m) {
   mesures[static_cast<std::size_t>(NbrMesure - 1)].reset();
   --NbrMesure;
   if (etait_courante) {
-    // The old current packet and note went with the measure.
+    // The old current measure, packet and note are gone: a repaint before the
+    // selection is placed again (the tempo bar's, in nouveau_document) must not see them.
+    mesure_courante = nullptr;
     paquet_courant = nullptr;
     note_courante = nullptr;
   }

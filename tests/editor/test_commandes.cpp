@@ -1,4 +1,5 @@
 #include "editor/commandes_edition.h"
+#include "editor/entrees.h"
 #include "editor/navigation.h"
 #include "model/duree.h"
 #include "test_edition_outils.h"
@@ -127,6 +128,24 @@ TEST_F(Commandes, AjoutsRefusesAuxLimites) {
   EXPECT_EQ(piste_courante->Get_NbrMesure(), 1000);
   EXPECT_EQ(position(), (Position{7, 1, 3}));
   verifier_selection_marquee();
+}
+
+// Playback goes on while the capacity message is open: when it closes, the one
+// marked note is the one the ticks moved to.
+TEST_F(Commandes, AjoutRefuseEnLectureNeLaissePasDeuxNotesMarquees) {
+  construire({paquets("4", 64), "N N"}, {1, 1, 2});
+  commande_lecture();
+  std::vector<std::string> vus;
+  GestionnaireMessage ancien = installer_gestionnaire_message([&](const std::string& t) {
+    vus.push_back(t);
+    for (int i = 0; i < 5; ++i) pas_minuterie();
+  });
+  commande_ajouter_paquet();
+  installer_gestionnaire_message(std::move(ancien));
+  EXPECT_EQ(vus, std::vector<std::string>{"Cmesure.ajouterPaquet : Nbr maxi de paquet atteind"});
+  EXPECT_NE(position(), (Position{1, 1, 2}));
+  EXPECT_EQ(notes_marquees(), std::vector<Position>{position()});
+  commande_stop();
 }
 
 TEST_F(Commandes, Durees) {

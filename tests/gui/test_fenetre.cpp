@@ -297,3 +297,20 @@ TEST_F(FenetreReelle, WheelScrollsOneSystemPerNotch) {
   EXPECT_EQ(decalage_vertical, 100);
 }
 }  // namespace
+
+// Removing the only measure makes a new document, whose tempo bar change repaints
+// while the removed measure is already gone.
+TEST_F(FenetreReelle, DeletingTheOnlyMeasureAtAnotherTempoGivesANewDocument) {
+  for (const char* commande : {"Supprimer2", "Supprimer1"}) {
+    SCOPED_TRACE(commande);
+    ouvrir();
+    fenetre->TrackBartempo->setValue(200);
+    ASSERT_EQ(tempo, 200);
+    action(commande)->trigger();
+    EXPECT_EQ(tempo, 120);
+    ASSERT_EQ(piste_1->Get_NbrMesure(), 1);
+    EXPECT_EQ(mesure_courante, piste_1->Get_Mesure(1));
+    EXPECT_TRUE(note_courante->Get_Selection());
+    EXPECT_EQ(fenetre->StatusBar1[3]->text().toStdString(), "Tempo = 120");
+  }
+}
