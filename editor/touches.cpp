@@ -13,6 +13,9 @@ namespace {
 enum class Pave { non, oui, indifferent };           // the key comes from the keypad
 enum class VerrNum { indifferent, actif, inactif };  // Num Lock state the row needs
 
+// xkb key code of the key right of "," on a PC keyboard: "." on US layouts.
+constexpr quint32 XKB_TOUCHE_POINT = 60;
+
 // Qt keys qt_premier..qt_dernier give the codes code_premier.. in the same order.
 struct Correspondance {
   int qt_premier;
@@ -20,6 +23,9 @@ struct Correspondance {
   Pave pave;
   VerrNum verr;
   int code_premier;
+  // The physical key (the xkb key code Qt gives as native scan code) the row is
+  // for; 0 for any.
+  quint32 touche_physique = 0;
 };
 
 // The one table from Qt keys to key codes; the first matching row wins. The keypad
@@ -90,6 +96,8 @@ constexpr Correspondance TABLE[] = {
     {Qt::Key_Minus, Qt::Key_Minus, Pave::non, VerrNum::indifferent, VK_OEM_MINUS},
     // "." of the main keyboard, wherever the layout puts it (Shift+";" in French).
     {Qt::Key_Period, Qt::Key_Period, Pave::non, VerrNum::indifferent, VK_OEM_PERIOD},
+    // ... and the period key itself when Shift makes it ">" (US and similar layouts).
+    {Qt::Key_Greater, Qt::Key_Greater, Pave::non, VerrNum::indifferent, VK_OEM_PERIOD, XKB_TOUCHE_POINT},
 };
 
 // X11 and Wayland both hand the xkb key symbol over as the native virtual key.
@@ -123,6 +131,7 @@ int code_touche(const QKeyEvent& e) {
     if (c.pave == Pave::non && pave) continue;
     if (c.verr == VerrNum::actif && !verr) continue;
     if (c.verr == VerrNum::inactif && verr) continue;
+    if (c.touche_physique != 0 && e.nativeScanCode() != c.touche_physique) continue;
     return c.code_premier + (k - c.qt_premier);
   }
   return 0;

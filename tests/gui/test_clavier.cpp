@@ -26,7 +26,7 @@ struct Natif {
 constexpr quint32 X_SHIFT = 0x1, X_CTRL = 0x4, X_ALT = 0x8, X_VERR_NUM = 0x10;
 constexpr quint32 XK_KP_Home = 0xff95, XK_KP_End = 0xff9c, XK_KP_7 = 0xffb7, XK_KP_Multiply = 0xffaa,
                   XK_KP_Add = 0xffab, XK_KP_Subtract = 0xffad, XK_KP_Decimal = 0xffae, XK_Up = 0xff52,
-                  XK_Right = 0xff53, XK_period = 0x2e, XK_7 = 0x37, XK_c = 0x63, XK_x = 0x78;
+                  XK_Right = 0xff53, XK_period = 0x2e, XK_greater = 0x3e, XK_7 = 0x37, XK_c = 0x63, XK_x = 0x78;
 
 constexpr Qt::KeyboardModifiers PAVE = Qt::KeypadModifier;
 constexpr Qt::KeyboardModifiers AUCUN = Qt::NoModifier;
@@ -133,6 +133,13 @@ const CasClavier CAS[] = {
      Natif{59, XK_period, X_SHIFT},
      false,
      {.mesure = "N B. N N", .boutons = "B."}},
+    {"Shift point (QWERTY)",
+     Qt::Key_Greater,
+     Qt::ShiftModifier,
+     Natif{60, XK_greater, X_SHIFT},
+     false,
+     {.mesure = "N B. N N", .boutons = "B."}},
+    {"Shift < (AZERTY) : rien", Qt::Key_Greater, Qt::ShiftModifier, Natif{94, XK_greater, X_SHIFT}, false, {}},
     {"X", Qt::Key_X, AUCUN, Natif{53, XK_x, 0}, false, {.texte = "X"}},
     {"Ctrl Haut", Qt::Key_Up, Qt::ControlModifier, Natif{111, XK_Up, X_CTRL}, false, {.position = {2, 2, 2}}},
     {"Droite", Qt::Key_Right, AUCUN, Natif{114, XK_Right, 0}, false, {.position = {2, 3, 3}, .boutons = "N"}},
