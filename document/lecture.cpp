@@ -113,6 +113,7 @@ void lire_piste(Lecteur& l) {
   l.chercher("[TAB]");
   l.suivante();
   int ignore = 1;
+  const int tempo_avant = tempo;
   int t = tempo;
   deux_entiers(l.ligne, ignore, t);
   // The track bar's own bounds; also keeps the interval from dividing by zero.
@@ -130,6 +131,10 @@ void lire_piste(Lecteur& l) {
   trois_entiers(l.ligne, cordes, nbr_mesures, instrument);
   // Every packet the editor makes holds one note per string, and a packet holds 12.
   if (cordes < 1 || cordes > MAX_NOTES) {
+    // A refused file changes nothing, its tempo included.
+    tempo = tempo_avant;
+    appliquer_intervalle_timer();
+    if (Form1) Form1->set_position_tempo(tempo);
     afficher_message(MESSAGE_INVALIDE);
     return;
   }

@@ -157,9 +157,11 @@ TEST_F(DocumentTest, FilesThatAreNoDocumentAreRefused) {
     etat_de_depart();
     std::shared_ptr<Cpiste> nouveau = piste_1;
     messages.vider();
+    ASSERT_EQ(tempo, 120);
     lire_document(dossier.ecrire("a.cvn", octets));
     EXPECT_EQ(messages.messages, Messages{INVALIDE});
     EXPECT_EQ(piste_1, nouveau);
+    EXPECT_EQ(tempo, 120);  // the file's 90 is not taken
   }
 }
 
