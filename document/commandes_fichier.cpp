@@ -4,6 +4,9 @@
 #include "document/etat.h"
 #include "document/lecture.h"
 #include "platform/fenetre.h"
+#include "platform/message.h"
+
+#include <exception>
 
 namespace {
 
@@ -30,11 +33,14 @@ void ouvrir_document(std::string nom) {
   const Cpiste* avant = piste_1.get();
   try {
     lire_document(nom);
-  } catch (...) {
+  } catch (const std::exception& e) {
+    // The cause first, then whatever moving the selection onto the track read so
+    // far has to say (a track without a first note gives way to a new document).
     nom_fichier.clear();
+    afficher_message(e.what());
     reinitialiser_selection();
     repeindre_fenetre();
-    throw;
+    return;
   }
   // A refused file builds no track: piste_1 still holds the new document.
   if (piste_1.get() == avant) nom_fichier.clear();

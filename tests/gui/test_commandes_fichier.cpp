@@ -169,8 +169,9 @@ TEST_F(FenetreReelle, ReadingErrorBeforeAnyNoteGivesANewDocument) {
   ouvrir();
   fenetre->reponses.push_back(f);
   action("Ouvrir_menu")->trigger();
-  ASSERT_FALSE(messages.messages.empty());
-  EXPECT_EQ(messages.messages.back(), "'abc' n'est pas une valeur entière correcte");
+  // The cause first, then the getter that finds no first measure.
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{"'abc' n'est pas une valeur entière correcte",
+                                                         "Cpiste.Get_Mesure : Indice = 1 => incorrect"}));
   EXPECT_EQ(nom_fichier, "");
   ASSERT_EQ(piste_courante, piste_1);
   EXPECT_EQ(piste_1->instrument, 27);
