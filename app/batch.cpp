@@ -84,34 +84,33 @@ LigneDeCommande analyser(const std::vector<std::string>& args) {
   return l;
 }
 
-// Messages of the reading go to standard error; the run needs to know there were some.
+// Messages of the reading go to standard error.
 class MessagesVersErreurs {
  public:
   explicit MessagesVersErreurs(std::ostream& erreurs) {
     ancien_ = installer_gestionnaire_message([this, &erreurs](const std::string& t) {
       erreurs << t << '\n';
-      ++nombre;
     });
   }
   ~MessagesVersErreurs() { installer_gestionnaire_message(std::move(ancien_)); }
   MessagesVersErreurs(const MessagesVersErreurs&) = delete;
   MessagesVersErreurs& operator=(const MessagesVersErreurs&) = delete;
 
-  int nombre = 0;
-
  private:
   GestionnaireMessage ancien_;
 };
 
-// The track of the document, or nothing when it could not be read whole: a batch
-// run never writes a conversion of half a document.
+// The track of the document, or nothing when it could not be read to its end: a
+// batch run never writes a conversion of half a document. Values missing from a
+// line are only reported, as the editor does.
 std::shared_ptr<Cpiste> lire(const std::string& entree, std::ostream& erreurs) {
   MessagesVersErreurs messages(erreurs);
   // As at start-up: the reading starts from a new document's state (tempo 120).
   nouveau_document();
   const std::shared_ptr<Cpiste> avant = piste_1;
+  bool complet = false;
   try {
-    lire_document(entree);
+    complet = lire_document(entree);
   } catch (const ErreurES& e) {
     erreurs << entree << " : " << e.what() << '\n';
     return nullptr;
@@ -119,7 +118,7 @@ std::shared_ptr<Cpiste> lire(const std::string& entree, std::ostream& erreurs) {
     erreurs << entree << " : " << e.what() << '\n';
     return nullptr;
   }
-  if (messages.nombre > 0 || piste_1 == avant) {
+  if (!complet || piste_1 == avant) {
     erreurs << entree << " : document illisible, rien n'a été fait.\n";
     return nullptr;
   }

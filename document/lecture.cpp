@@ -109,7 +109,8 @@ class Lecteur {
   FichierTexteLecture fichier_;
 };
 
-void lire_piste(Lecteur& l) {
+// False when the file is refused or the reading had to stop before its end.
+bool lire_piste(Lecteur& l) {
   l.chercher("[TAB]");
   l.suivante();
   int ignore = 1;
@@ -136,7 +137,7 @@ void lire_piste(Lecteur& l) {
     appliquer_intervalle_timer();
     if (Form1) Form1->set_position_tempo(tempo);
     afficher_message(MESSAGE_INVALIDE);
-    return;
+    return false;
   }
   auto piste = std::make_shared<Cpiste>(cordes);
   piste->instrument = instrument;
@@ -153,7 +154,7 @@ void lire_piste(Lecteur& l) {
   for (int im = 0; im < nbr_mesures; ++im) {
     if (piste->Get_NbrMesure() == MAX_MESURES) {
       piste->ajouterMesure();  // shows the capacity message
-      return;
+      return false;
     }
     l.chercher("[MESURE]");
     l.suivante();
@@ -162,7 +163,7 @@ void lire_piste(Lecteur& l) {
     for (int ip = 0; ip < nbr_paquets; ++ip) {
       if (mesure->Get_NbrPaquet() == MAX_PAQUETS) {
         mesure->ajouterPaquet(code);  // shows the capacity message
-        return;
+        return false;
       }
       l.chercher("[PAQUET]");
       l.suivante();
@@ -177,19 +178,21 @@ void lire_piste(Lecteur& l) {
       }
     }
   }
+  return true;
 }
 }  // namespace
 
-void lire_document(const std::string& nom) {
+bool lire_document(const std::string& nom) {
   Lecteur l(nom);
   l.chercher("[ENTETE] TABLATURE");
   if (l.fin()) {
     afficher_message(MESSAGE_INVALIDE);
-    return;
+    return false;
   }
   try {
-    lire_piste(l);
+    return lire_piste(l);
   } catch (const ArretLecture&) {
+    return false;
   }
 }
 

@@ -5,7 +5,10 @@
 // Reads the file into a new track in piste_1 and sets the tempo, the timer interval
 // and the tempo track bar; leaves the selection alone. Messages go through
 // afficher_message; ErreurConversion and ErreurES propagate to the caller.
-void lire_document(const std::string& nom_fichier);
+// The result is false when the file was refused or the reading stopped before the
+// end of the document (a truncated file, a count above a capacity); true when every
+// section was read, even if values were missing from some lines.
+bool lire_document(const std::string& nom_fichier);
 
 void extraire_mot(std::string& ligne, std::string& mot);
 void lire_entier_et_mot(std::string& ligne, int& i, std::string& w);

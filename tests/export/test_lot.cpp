@@ -259,6 +259,23 @@ TEST_F(ProgrammeLot, DocumentIllisibleNEcritRien) {
   }
 }
 
+// A line that lacks a value is reported, as in the editor, and the document is
+// still converted: here a packet saved with an emptied code takes the code before it.
+TEST_F(ProgrammeLot, UneValeurManquanteEstSignaleeSansEmpecherLaConversion) {
+  std::string entier = lire_octets(nouveau("entier.cvn"));
+  const std::string code = "\r\n6 N\r\n";
+  ASSERT_NE(entier.find(code), std::string::npos);
+  std::string in = dossier.ecrire("sans_code.cvn", entier.replace(entier.find(code), code.size(), "\r\n6 \r\n"));
+  std::string out = dossier.fichier("sortie.txt");
+  Resultat r = lancer({"--export-ascii", in, out}, dossier);
+  EXPECT_EQ(r.statut, 0);
+  EXPECT_EQ(r.erreurs, "Erreur à l'ouverture : ce n'est pas un fichier valable\n");
+  EXPECT_EQ(lire_octets(out), lire_octets(GOLDEN + "nouveau_document.txt"));
+  r = lancer({"--check", in}, dossier);
+  EXPECT_EQ(r.statut, 1);
+  EXPECT_EQ(r.sortie, "La Mesure 1 n'est pas correcte.\n");
+}
+
 TEST_F(ProgrammeLot, DossierDeSortieNonInscriptibleLaisseLAncienFichierEntier) {
   std::string in = nouveau("nouveau.cvn");
   std::filesystem::permissions(in, std::filesystem::perms(0644));
