@@ -14,8 +14,24 @@ bool reinitialiser_selection() {
   Cmesure* m = piste ? piste->Get_Mesure(1) : nullptr;
   CPaquet* p = m ? m->Get_Paquet(1) : nullptr;
   Cnote* n = p ? p->Get_Note(1) : nullptr;
+  if (!n && piste) {
+    // The getter has said what is missing; start on the first note the track has,
+    // so that a document the editor saved (an empty measure brought to the front
+    // by a removal, say) still opens with all it holds.
+    for (int im = 1; !n && im <= piste->Get_NbrMesure(); ++im) {
+      Cmesure* mesure = piste->Get_Mesure(im);
+      for (int ip = 1; !n && ip <= mesure->Get_NbrPaquet(); ++ip) {
+        CPaquet* paquet = mesure->Get_Paquet(ip);
+        if (paquet->Get_NbrNote() > 0) {
+          m = mesure;
+          p = paquet;
+          n = paquet->Get_Note(1);
+        }
+      }
+    }
+  }
   if (!n) {
-    // Never leave the selection on a missing object: the track cannot be edited.
+    // Not a note anywhere: never leave the selection on a missing object.
     nouveau_document();
     return false;
   }

@@ -4,8 +4,9 @@
 
 // Points the selection at the first note of piste_1 and shows its duration on the
 // tool buttons. Does not repaint.
-// When piste_1 has no first note (a file can bring such a track), the getter has
-// shown its message and a new document takes its place; the result is then false.
+// When piste_1 has no first note (a file can bring such a track), the getter shows
+// its message and the selection goes to the first note the track holds; with no
+// note at all a new document takes its place and the result is false.
 bool reinitialiser_selection();
 
 // A new document (six strings, one measure, one "N" packet of empty notes, tempo

@@ -125,3 +125,39 @@ TEST_F(DocumentTest, ATrackWithoutFirstNoteGivesWayToANewDocument) {
   }
 }
 }  // namespace
+
+namespace {
+// A track the editor itself can save (an empty measure in front after a removal, a
+// packet without notes from a file) opens on the first note it holds.
+TEST_F(DocumentTest, WithoutAFirstNoteTheSelectionGoesToTheFirstNoteHeld) {
+  struct Cas {
+    std::vector<std::vector<int>> notes_par_paquet;  // per measure
+    int mesure, paquet;
+    Messages attendus;
+  };
+  const Cas cas[] = {
+      {{{}, {6}}, 2, 1, {"Cpiste.Get_Paquet : Indice incorrect"}},
+      {{{0, 0}, {}, {0, 3}}, 3, 2, {"CPaquet.Get_Note : Indice incorrect"}},
+  };
+  for (const auto& c : cas) {
+    messages.vider();
+    auto lue = std::make_shared<Cpiste>(6);
+    for (const auto& paquets : c.notes_par_paquet) {
+      Cmesure* m = lue->ajouterMesure();
+      for (int n : paquets) {
+        CPaquet* p = m->ajouterPaquet("B");
+        for (int s = 1; s <= n; ++s) p->ajouterNote(s, "5");
+      }
+    }
+    piste_1 = lue;
+    EXPECT_TRUE(reinitialiser_selection());
+    EXPECT_EQ(messages.messages, c.attendus);
+    EXPECT_EQ(piste_1, lue);
+    EXPECT_EQ(piste_courante, lue);
+    EXPECT_EQ(mesure_courante, lue->Get_Mesure(c.mesure));
+    EXPECT_EQ(paquet_courant, mesure_courante->Get_Paquet(c.paquet));
+    EXPECT_EQ(note_courante, paquet_courant->Get_Note(1));
+    EXPECT_TRUE(note_courante->Get_Selection());
+  }
+}
+}  // namespace
