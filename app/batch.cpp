@@ -28,15 +28,12 @@ struct LigneDeCommande {
   std::string erreur;  // not empty: wrong arguments
 };
 
-bool est_option(const std::string& a) {
-  return a.size() >= 2 && a.compare(0, 2, "--") == 0;
-}
+bool est_option(const std::string& a) { return a.size() >= 2 && a.compare(0, 2, "--") == 0; }
 
 LigneDeCommande analyser(const std::vector<std::string>& args) {
   LigneDeCommande l;
   auto choisir = [&l](Action a, const std::string& option) {
-    if (l.action != Action::editeur && l.erreur.empty())
-      l.erreur = "une seule commande à la fois (" + option + ")";
+    if (l.action != Action::editeur && l.erreur.empty()) l.erreur = "une seule commande à la fois (" + option + ")";
     l.action = a;
   };
   // A value that looks like an option is taken as missing: "--check --help" is a slip.
@@ -88,9 +85,7 @@ LigneDeCommande analyser(const std::vector<std::string>& args) {
 class MessagesVersErreurs {
  public:
   explicit MessagesVersErreurs(std::ostream& erreurs) {
-    ancien_ = installer_gestionnaire_message([this, &erreurs](const std::string& t) {
-      erreurs << t << '\n';
-    });
+    ancien_ = installer_gestionnaire_message([this, &erreurs](const std::string& t) { erreurs << t << '\n'; });
   }
   ~MessagesVersErreurs() { installer_gestionnaire_message(std::move(ancien_)); }
   MessagesVersErreurs(const MessagesVersErreurs&) = delete;
@@ -210,8 +205,7 @@ int executer_mode_lot(const std::vector<std::string>& arguments) {
   return executer_mode_lot(arguments, std::cout, std::cerr);
 }
 
-int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& sortie,
-                      std::ostream& erreurs) {
+int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs) {
   LigneDeCommande l = analyser(arguments);
   if (!l.erreur.empty()) {
     erreurs << "corvane : " << l.erreur << "\n\n" << texte_aide();
@@ -242,6 +236,4 @@ std::vector<std::string> documents_ligne_de_commande(const std::vector<std::stri
   return analyser(arguments).documents;
 }
 
-std::string port_midi_ligne_de_commande(const std::vector<std::string>& arguments) {
-  return analyser(arguments).port;
-}
+std::string port_midi_ligne_de_commande(const std::vector<std::string>& arguments) { return analyser(arguments).port; }

@@ -128,8 +128,7 @@ void BM_Lecture(benchmark::State& state) {
     for (int k = 0; k < n; ++k) {
       const double reel =
           std::chrono::duration<double, std::milli>(frappes[static_cast<std::size_t>(k)] - depart).count();
-      ecarts.push_back(
-          std::abs(reel - static_cast<double>(prevus[static_cast<std::size_t>(k)] * intervalle)));
+      ecarts.push_back(std::abs(reel - static_cast<double>(prevus[static_cast<std::size_t>(k)] * intervalle)));
     }
     midi_choisir_sortie(nullptr);
   }
@@ -148,8 +147,7 @@ BENCHMARK(BM_Lecture)->Args({120, 16})->Args({400, 40})->Iterations(1)->Unit(ben
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  installer_gestionnaire_message(
-      [](const std::string& texte) { std::fprintf(stderr, "%s\n", texte.c_str()); });
+  installer_gestionnaire_message([](const std::string& texte) { std::fprintf(stderr, "%s\n", texte.c_str()); });
   if (std::getenv("CORVANE_LECTURE_ENTIERE")) {
     benchmark::RegisterBenchmark("BM_Lecture_piece_entiere", BM_Lecture)
         ->Args({120, 200})

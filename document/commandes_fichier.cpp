@@ -1,12 +1,12 @@
 #include "document/commandes_fichier.h"
 
+#include <exception>
+
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
-
-#include <exception>
 
 namespace {
 

@@ -10,11 +10,11 @@ inline constexpr const char* FILTRE_CORVANE = "Fichiers Corvane (*.cvn)|*.cvn";
 inline constexpr const char* EXTENSION_CORVANE = "cvn";
 inline constexpr const char* NOM_PROPOSE = "tab";
 
-void commande_nouveau();          // Nouveau_menuClick: new document, repaint
-void commande_ouvrir();           // Ouvrir_menuClick
-void commande_enregistrer();      // Enregistrer_menuClick
-void commande_enregistrer_sous(); // Enregistrer_sous_menuClick
-void commande_fermer();           // Fermer_menuClick
+void commande_nouveau();           // Nouveau_menuClick: new document, repaint
+void commande_ouvrir();            // Ouvrir_menuClick
+void commande_enregistrer();       // Enregistrer_menuClick
+void commande_enregistrer_sous();  // Enregistrer_sous_menuClick
+void commande_fermer();            // Fermer_menuClick
 
 // Reads a document into piste_1 and moves the selection onto it, then repaints.
 // When the reading fails (file refused or reading error) nom_fichier is emptied, so

@@ -13,11 +13,11 @@ inline constexpr int TAILLE_NUMERO = 4;
 inline constexpr int TAILLE_GLYPHE = 20;
 
 // Layout constants of a system.
-inline constexpr int ECART_CORDES = 12;     // between string lines
-inline constexpr int HAUTEUR_SYSTEME = 110; // y step to the next system
-inline constexpr int X_SYSTEME = 50;        // x of every system after the first
-inline constexpr int DEBUT_MESURE = 30;     // opening bar to first packet
-inline constexpr int FIN_MESURE = 20;       // last packet slot to closing bar
+inline constexpr int ECART_CORDES = 12;      // between string lines
+inline constexpr int HAUTEUR_SYSTEME = 110;  // y step to the next system
+inline constexpr int X_SYSTEME = 50;         // x of every system after the first
+inline constexpr int DEBUT_MESURE = 30;      // opening bar to first packet
+inline constexpr int FIN_MESURE = 20;        // last packet slot to closing bar
 inline constexpr int PIXELS_PAR_UNITE = 8;
 inline constexpr int LARGEUR_FENETRE_DEFAUT = 872;  // when there is no window
 

@@ -3,8 +3,8 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QImage>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QRawFont>
 #include <cmath>
 #include <memory>
@@ -101,14 +101,29 @@ QString CanevasQt::texte_glyphes(const std::string& texte) {
   for (unsigned char c : texte) {
     char32_t u = 0;
     switch (c) {
-      case 'A': u = 0x1D13B; break;  // whole rest
-      case 'B': u = 0x1D13C; break;  // half rest
-      case 'P': u = 0x1D13D; break;  // quarter rest
-      case 'Q': u = 0x1D13E; break;  // eighth rest
-      case 'R': u = 0x1D13F; break;  // 16th rest
-      case 'S': u = 0x1D140; break;  // 32nd rest
-      case 'T': u = 0x1D141; break;  // 64th rest
-      default: break;
+      case 'A':
+        u = 0x1D13B;
+        break;  // whole rest
+      case 'B':
+        u = 0x1D13C;
+        break;  // half rest
+      case 'P':
+        u = 0x1D13D;
+        break;  // quarter rest
+      case 'Q':
+        u = 0x1D13E;
+        break;  // eighth rest
+      case 'R':
+        u = 0x1D13F;
+        break;  // 16th rest
+      case 'S':
+        u = 0x1D140;
+        break;  // 32nd rest
+      case 'T':
+        u = 0x1D141;
+        break;  // 64th rest
+      default:
+        break;
     }
     if (u)
       s += QString::fromUcs4(&u, 1);

@@ -67,8 +67,8 @@ class CanevasQt : public Canevas {
   TColor couleur_police_ = clBlack;
   int x_ = 0;
   int y_ = 0;
-  bool stylo_a_jour_ = false;   // the painter holds the line pen
-  bool stylo_texte_ = false;    // the painter holds the pen of couleur_texte_
+  bool stylo_a_jour_ = false;  // the painter holds the line pen
+  bool stylo_texte_ = false;   // the painter holds the pen of couleur_texte_
   TColor couleur_texte_ = clBlack;
   bool blit_ = false;
   Police* police_cache_ = nullptr;  // the font of police_/taille_police_, once resolved

@@ -19,18 +19,14 @@ constexpr int kLargeurTexte = 64;
 int cordes_piste_courante() { return piste_courante ? piste_courante->Get_NbrCorde() : 6; }
 
 // Nothing is visible without a canvas: the layout still runs for the positions.
-ZoneVisible zone_courante() {
-  return canevas_courant ? canevas_courant->zone_visible() : ZoneVisible{0, 0, 0, 0};
-}
+ZoneVisible zone_courante() { return canevas_courant ? canevas_courant->zone_visible() : ZoneVisible{0, 0, 0, 0}; }
 
 bool texte_visible(const ZoneVisible& z, int x, int y) {
   return x < z.droite && x + kLargeurTexte > z.gauche && y < z.bas && y + kHauteurTexte > z.haut;
 }
 
 // A system's lines, bars and measure numbers, from y − 12 to below its last line.
-bool systeme_visible(const ZoneVisible& z, int y, int n) {
-  return y - 12 < z.bas && y + ECART_CORDES * n + 6 > z.haut;
-}
+bool systeme_visible(const ZoneVisible& z, int y, int n) { return y - 12 < z.bas && y + ECART_CORDES * n + 6 > z.haut; }
 
 // The units of the measure the track is about to draw, from its wrap test, so that
 // the layout of a measure is worked out once per repaint.

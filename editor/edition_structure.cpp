@@ -11,8 +11,7 @@
 namespace {
 
 const char* const MESSAGE_NOTE = "erreur : Consulte_indice_note_selectionne n'a retourné d'indice pour la note";
-const char* const MESSAGE_PAQUET =
-    "erreur : Consulte_indice_paquet_selectionne n'a retourné d'indice pour le paquet";
+const char* const MESSAGE_PAQUET = "erreur : Consulte_indice_paquet_selectionne n'a retourné d'indice pour le paquet";
 
 int indice_note_courante() {
   return paquet_courant && note_courante ? paquet_courant->Consulte_indice_note_selectionne(note_courante) : 0;
@@ -193,8 +192,8 @@ void Cpiste::supprimerMesure(Cmesure* m) {
     return;
   }
   if (!etait_courante) return;
-  const bool place = courante && (i <= NbrMesure ? selectionner_proche(i, 1, +1, k)
-                                                 : selectionner_proche(i - 1, MAX_PAQUETS, -1, k));
+  const bool place =
+      courante && (i <= NbrMesure ? selectionner_proche(i, 1, +1, k) : selectionner_proche(i - 1, MAX_PAQUETS, -1, k));
   if (!place) {
     // No note left to select (only measures without packets remain): start afresh.
     std::shared_ptr<Cpiste> garde = piste_courante;

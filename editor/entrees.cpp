@@ -30,9 +30,7 @@ void changer_duree(std::string (CPaquet::*pas)() const) {
   if (paquet_courant) paquet_courant->Set_Duree((paquet_courant->*pas)());
 }
 
-bool touche_navigation(int code) {
-  return code == VK_END || code == VK_HOME || (code >= VK_LEFT && code <= VK_DOWN);
-}
+bool touche_navigation(int code) { return code == VK_END || code == VK_HOME || (code >= VK_LEFT && code <= VK_DOWN); }
 
 void espace() {
   // The Stop button tells whether we play; without a window, the flag does.

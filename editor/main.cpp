@@ -106,8 +106,7 @@ class FiltreClics : public QObject {
 
 void installer_boite_message() {
   installer_gestionnaire_message([](const std::string& texte) {
-    QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok,
-                      dynamic_cast<QWidget*>(Form1));
+    QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok, dynamic_cast<QWidget*>(Form1));
     boite.exec();
   });
 }
@@ -120,8 +119,7 @@ void proteger(const std::function<void()>& handler) {
   }
 }
 
-TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent)
-    : QMainWindow(parent), precedente_(Form1) {
+TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMainWindow(parent), precedente_(Form1) {
   Q_INIT_RESOURCE(corvane);  // the pictures live in a static library
   Form1 = this;
   setObjectName("Form1");
@@ -332,7 +330,8 @@ void TForm1::creer_menus() {
     a->setObjectName(nom);
     if (!raccourci.isEmpty()) a->setShortcut(raccourci);
     if (icone) a->setIcon(image(icone));
-    if (handler) connect(a, &QAction::triggered, this, [this, handler] { proteger([this, handler] { (this->*handler)(); }); });
+    if (handler)
+      connect(a, &QAction::triggered, this, [this, handler] { proteger([this, handler] { (this->*handler)(); }); });
     return a;
   };
   auto sous_menu = [](QMenu* parent, const char* nom, const char* legende) {
@@ -442,8 +441,11 @@ void TForm1::creer_barre_etat() {
     int largeur;
     Qt::Alignment alignement;
   };
-  const Panneau panneaux[] = {{100, Qt::AlignHCenter}, {200, Qt::AlignLeft}, {50, Qt::AlignHCenter},
-                              {70, Qt::AlignLeft},     {100, Qt::AlignHCenter}};
+  const Panneau panneaux[] = {{100, Qt::AlignHCenter},
+                              {200, Qt::AlignLeft},
+                              {50, Qt::AlignHCenter},
+                              {70, Qt::AlignLeft},
+                              {100, Qt::AlignHCenter}};
   for (const Panneau& p : panneaux) {
     auto* l = new QLabel(barre);
     l->setObjectName(QString("StatusBar1_%1").arg(StatusBar1.size()));
@@ -551,9 +553,7 @@ void TForm1::bip() { QApplication::beep(); }
 
 // ---- the window's own events ----
 
-void TForm1::FormCreate(const std::vector<std::string>& documents) {
-  demarrer(documents);
-}
+void TForm1::FormCreate(const std::vector<std::string>& documents) { demarrer(documents); }
 
 void TForm1::FormActivate() {
   midi_ouvrir();

@@ -10,10 +10,8 @@
 namespace {
 
 const char* const MESSAGE_NOTE = "erreur : Consulte_indice_note_selectionne n'a retourné d'indice pour la note";
-const char* const MESSAGE_PAQUET =
-    "erreur : Consulte_indice_paquet_selectionne n'a retourné d'indice pour le paquet";
-const char* const MESSAGE_MESURE =
-    "erreur : Consulte_indice_mesure_selectionne n'a retourné d'indice pour la Mesure";
+const char* const MESSAGE_PAQUET = "erreur : Consulte_indice_paquet_selectionne n'a retourné d'indice pour le paquet";
+const char* const MESSAGE_MESURE = "erreur : Consulte_indice_mesure_selectionne n'a retourné d'indice pour la Mesure";
 
 // The three lookups of the selection; each shows its message when it finds nothing.
 bool trouver_note(int& k) {

@@ -106,9 +106,7 @@ constexpr quint32 XK_KP_DERNIER = 0xffbd;  // XK_KP_Equal
 // Num Lock is Mod2 in the X11 state and in the xkb modifier mask of Wayland.
 constexpr quint32 MOD2_NUM_LOCK = 0x10;
 
-bool chiffre_qt(int k) {
-  return k >= Qt::Key_0 && k <= Qt::Key_9;
-}
+bool chiffre_qt(int k) { return k >= Qt::Key_0 && k <= Qt::Key_9; }
 
 }  // namespace
 
@@ -139,8 +137,7 @@ int code_touche(const QKeyEvent& e) {
 
 Modificateurs modificateurs_touche(const QKeyEvent& e) {
   const Qt::KeyboardModifiers m = e.modifiers();
-  return Modificateurs{m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier),
-                       m.testFlag(Qt::AltModifier)};
+  return Modificateurs{m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), m.testFlag(Qt::AltModifier)};
 }
 
 bool FiltreClavier::eventFilter(QObject* objet, QEvent* evenement) {

@@ -61,8 +61,7 @@ void ecrire_tablature(FichierTexteEcriture& f, const Cpiste& piste, const Style&
       ligne = "|-";
       for (int m = premiere; m <= derniere; ++m) {
         const Cmesure* mesure = piste.Get_Mesure(m);
-        for (int p = 1; p <= mesure->Get_NbrPaquet(); ++p)
-          ligne += cellule_note(*mesure->Get_Paquet(p), corde);
+        for (int p = 1; p <= mesure->Get_NbrPaquet(); ++p) ligne += cellule_note(*mesure->Get_Paquet(p), corde);
         ligne += "--|";
       }
       ligne += style.fin_ligne;
@@ -86,12 +85,9 @@ void ecrire_tablature(FichierTexteEcriture& f, const Cpiste& piste, const Style&
 }
 
 // Literals of this file are UTF-8; the exports are Windows-1252.
-std::string octets(const std::string& utf8) {
-  return utf8_vers_cp1252(utf8);
-}
+std::string octets(const std::string& utf8) { return utf8_vers_cp1252(utf8); }
 
-const std::string REGLE =
-    "      ------------------------------------------------------------------------------";
+const std::string REGLE = "      ------------------------------------------------------------------------------";
 const std::string TITRE_ASCII = "                              TABLATURE créée sous Corvane";
 
 void ecrire_cadre_ascii(FichierTexteEcriture& f, const std::string& adresse) {
@@ -105,8 +101,7 @@ void ecrire_cadre_xhtml(FichierTexteEcriture& f, const std::string& adresse) {
   f.ecrire_ligne(" <hr width=\"80%\">");
   f.ecrire_ligne(" <center>");
   f.ecrire_ligne(octets("   TABLATURE créée sous Corvane<br />"));
-  f.ecrire_ligne(
-      octets("   --->   <a href=\"" + adresse + "\" target=\"_blank\">" + adresse + "</a>    <---<br />"));
+  f.ecrire_ligne(octets("   --->   <a href=\"" + adresse + "\" target=\"_blank\">" + adresse + "</a>    <---<br />"));
   f.ecrire_ligne(" </center>");
   f.ecrire_ligne(" <hr width=\"80%\"><br />");
 }
@@ -139,9 +134,7 @@ void exporter(const char* filtre, const char* extension,
 
 std::string adresse_produit() {
   QSettings reglages(QStringLiteral("Corvane"), QStringLiteral("Corvane"));
-  return reglages.value(QStringLiteral("export/adresse"), QString::fromUtf8(ADRESSE_DEFAUT))
-      .toString()
-      .toStdString();
+  return reglages.value(QStringLiteral("export/adresse"), QString::fromUtf8(ADRESSE_DEFAUT)).toString().toStdString();
 }
 
 void ecrire_ascii(const Cpiste& piste, const std::string& nom_fichier, const std::string& adresse) {
@@ -170,8 +163,7 @@ void ecrire_xhtml(const Cpiste& piste, const std::string& nom_fichier, const std
       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">");
   f.ecrire_ligne("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"fr\">");
-  for (const char* l :
-       {"<head>", " <Title>", "  Tablature Corvane", " </Title>", "</head>", "<body>", "<tt>"})
+  for (const char* l : {"<head>", " <Title>", "  Tablature Corvane", " </Title>", "</head>", "<body>", "<tt>"})
     f.ecrire_ligne(l);
   ecrire_cadre_xhtml(f, adresse);
   for (const char* l : {"<br />", "<br />", " <center>", "Groupe - Titre<br />", " </center>", "<br />"})
@@ -209,10 +201,6 @@ void ecrire_xhtml(const Cpiste& piste, const std::string& nom_fichier, const std
   f.valider();
 }
 
-void exporter_ascii() {
-  exporter("Fichiers texte (*.txt)|*.txt", "txt", ecrire_ascii);
-}
+void exporter_ascii() { exporter("Fichiers texte (*.txt)|*.txt", "txt", ecrire_ascii); }
 
-void exporter_xhtml() {
-  exporter("Fichiers HTML|*.html", "html", ecrire_xhtml);
-}
+void exporter_xhtml() { exporter("Fichiers HTML|*.html", "html", ecrire_xhtml); }

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::array<std::string_view, 14> CODES_DUREE = {
-    "4", "4.", "3", "3.", "2", "2.", "C", "C.", "N", "N.", "B", "B.", "R", "R."};
+inline constexpr std::array<std::string_view, 14> CODES_DUREE = {"4",  "4.", "3",  "3.", "2",  "2.", "C",
+                                                                 "C.", "N",  "N.", "B",  "B.", "R",  "R."};
 
 // The value of a code nobody recognises: none, so that such a packet neither fills
 // a measure nor holds up playback for ever (it plays for one tick at most).

@@ -13,7 +13,8 @@ void* CPaquet::operator new(std::size_t taille) { return ReservePaquets::instanc
 void CPaquet::operator delete(void* p, std::size_t taille) noexcept { ReservePaquets::instance().rendre(p, taille); }
 
 std::size_t octets_en_reserve() {
-  return ReservePaquets::instance().octets_libres() + Reserve<sizeof(Cnote), alignof(Cnote)>::instance().octets_libres();
+  return ReservePaquets::instance().octets_libres() +
+         Reserve<sizeof(Cnote), alignof(Cnote)>::instance().octets_libres();
 }
 
 Cnote* CPaquet::Get_Note(int i) const {

@@ -1,5 +1,6 @@
-#include "platform/canevas.h"
 #include "platform/fenetre.h"
+
+#include "platform/canevas.h"
 
 Fenetre* Form1 = nullptr;
 Canevas* canevas_courant = nullptr;

@@ -21,7 +21,7 @@ class Fenetre {
  public:
   virtual ~Fenetre() = default;
 
-  virtual void repeindre() = 0;  // synchronous: the paint handler has run on return
+  virtual void repeindre() = 0;     // synchronous: the paint handler has run on return
   virtual int largeur() const = 0;  // the window's outer width (872 as designed)
   virtual std::string titre() const = 0;
   virtual void set_titre(const std::string& titre) = 0;

@@ -19,7 +19,7 @@ class FichierTexteEcriture {
   FichierTexteEcriture& operator=(const FichierTexteEcriture&) = delete;
 
   void ecrire_ligne(std::string_view octets);  // adds CR LF
-  void valider();                               // completes the file and puts it in place
+  void valider();                              // completes the file and puts it in place
 
  private:
   void vider_tampon();

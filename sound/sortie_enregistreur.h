@@ -47,9 +47,7 @@ class SortieEnregistreur : public SortieMidi {
     ouverte = false;
     return 0;
   }
-  std::string erreur_texte(int code) const override {
-    return texte_erreur + " (" + std::to_string(code) + ")";
-  }
+  std::string erreur_texte(int code) const override { return texte_erreur + " (" + std::to_string(code) + ")"; }
 };
 
 // Makes a recorder the unit's output and returns it; it lives until the next

@@ -43,9 +43,7 @@ SortieSynthetiseur::SortieSynthetiseur(OptionsSynthetiseur options) : options_(s
   for (int& programme : programmes_) programme = -1;
 }
 
-SortieSynthetiseur::~SortieSynthetiseur() {
-  liberer();
-}
+SortieSynthetiseur::~SortieSynthetiseur() { liberer(); }
 
 int SortieSynthetiseur::ouvrir() {
   if (synth_ != nullptr) return OK;
@@ -271,6 +269,4 @@ bool SortieSynthetiseur::rendre(float* gauche, float* droite, int nbr_echantillo
   return fluid_synth_write_float(synth_, nbr_echantillons, gauche, 0, 1, droite, 0, 1) == FLUID_OK;
 }
 
-std::unique_ptr<SortieMidi> creer_sortie_synthetiseur() {
-  return std::make_unique<SortieSynthetiseur>();
-}
+std::unique_ptr<SortieMidi> creer_sortie_synthetiseur() { return std::make_unique<SortieSynthetiseur>(); }

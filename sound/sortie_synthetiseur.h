@@ -18,8 +18,7 @@
 
 struct OptionsSynthetiseur {
   // The first of these files that exists is loaded.
-  std::vector<std::string> polices = {"/usr/share/sounds/sf3/default-GM.sf3",
-                                      "/usr/share/sounds/sf2/default-GM.sf2",
+  std::vector<std::string> polices = {"/usr/share/sounds/sf3/default-GM.sf3", "/usr/share/sounds/sf2/default-GM.sf2",
                                       "/usr/share/sounds/sf2/TimGM6mb.sf2"};
   // Tried in this order; "file" would write a WAV file in the working folder.
   std::vector<std::string> pilotes = {"pulseaudio", "alsa"};

@@ -9,13 +9,31 @@
 #include "document/lecture.h"
 #include "document_test.h"
 #include "model/duree.h"
-#include "platform/fichier_texte.h"
 #include "platform/erreurs.h"
+#include "platform/fichier_texte.h"
 
 namespace {
-const std::string kExemple = lignes({"[ENTETE] TABLATURE", "", "[TAB]", "1 120", "", "[PISTE]", "6 1 27", "",
-                                     "[MESURE]", "1 Signature", "", "[PAQUET]", "6 N", "", "[NOTE]", "1 VIDE",
-                                     "2 VIDE", "3 5", "4 VIDE", "5 VIDE", "6 VIDE"});
+const std::string kExemple = lignes({"[ENTETE] TABLATURE",
+                                     "",
+                                     "[TAB]",
+                                     "1 120",
+                                     "",
+                                     "[PISTE]",
+                                     "6 1 27",
+                                     "",
+                                     "[MESURE]",
+                                     "1 Signature",
+                                     "",
+                                     "[PAQUET]",
+                                     "6 N",
+                                     "",
+                                     "[NOTE]",
+                                     "1 VIDE",
+                                     "2 VIDE",
+                                     "3 5",
+                                     "4 VIDE",
+                                     "5 VIDE",
+                                     "6 VIDE"});
 
 TEST_F(DocumentTest, WritesTheExampleByteForByte) {
   paquet_courant->Get_Note(3)->Set_Texte("5");
@@ -32,8 +50,8 @@ TEST_F(DocumentTest, ATrackWithoutMeasuresEndsWithTheEmptyLineAfterTheTrackLine)
   p.instrument = 0;
   tempo = 7;
   p.enregistrer(dossier.fichier("v.cvn"));
-  EXPECT_EQ(lire_octets(dossier.fichier("v.cvn")), lignes({"[ENTETE] TABLATURE", "", "[TAB]", "1 7", "",
-                                                            "[PISTE]", "4 0 0", ""}));
+  EXPECT_EQ(lire_octets(dossier.fichier("v.cvn")),
+            lignes({"[ENTETE] TABLATURE", "", "[TAB]", "1 7", "", "[PISTE]", "4 0 0", ""}));
 }
 
 // Every code, dead notes, empty notes and frets 0 to 29 on six strings, then
@@ -47,8 +65,10 @@ std::shared_ptr<Cpiste> piste_complete() {
     CPaquet* paquet = m->ajouterPaquet(std::string(code));
     for (int s = 1; s <= 6; ++s) {
       std::string texte;
-      if (s == 2) texte = "X";
-      else if (s != 4) texte = std::to_string(frette++ % 30);
+      if (s == 2)
+        texte = "X";
+      else if (s != 4)
+        texte = std::to_string(frette++ % 30);
       paquet->ajouterNote(s, texte);
     }
   }
@@ -148,8 +168,8 @@ TEST_F(DocumentTest, ASaveThatMayNotWriteLeavesTheOldFileWhole) {
     fs::perms dossier;
     fs::perms fichier;
   };
-  const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                       fs::perms::others_read | fs::perms::others_exec;
   const fs::perms r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   const fs::perms rw = r | fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   const Cas cas[] = {

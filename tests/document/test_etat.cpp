@@ -67,11 +67,13 @@ TEST_F(DocumentFenetreTest, NewBringsTheTempoBackAndKeepsOffsetAndFileName) {
 }
 
 TEST_F(DocumentFenetreTest, ADurationShowsOnTheToolButtons) {
-  const std::tuple<const char*, BoutonDuree, bool> cas[] = {
-      {"4", BoutonDuree::quadruple_croche, false}, {"3.", BoutonDuree::triple_croche, true},
-      {"2", BoutonDuree::double_croche, false},    {"C.", BoutonDuree::croche, true},
-      {"N.", BoutonDuree::noire, true},            {"B", BoutonDuree::blanche, false},
-      {"R.", BoutonDuree::ronde, true}};
+  const std::tuple<const char*, BoutonDuree, bool> cas[] = {{"4", BoutonDuree::quadruple_croche, false},
+                                                            {"3.", BoutonDuree::triple_croche, true},
+                                                            {"2", BoutonDuree::double_croche, false},
+                                                            {"C.", BoutonDuree::croche, true},
+                                                            {"N.", BoutonDuree::noire, true},
+                                                            {"B", BoutonDuree::blanche, false},
+                                                            {"R.", BoutonDuree::ronde, true}};
   for (auto [code, bouton, pointe] : cas) {
     affiche_duree(code);
     EXPECT_EQ(fenetre.bouton_duree(), bouton) << code;

@@ -12,8 +12,8 @@ std::string document(const std::string& tempo_ligne, const std::string& piste_li
   return s;
 }
 
-const std::initializer_list<std::string> kUneMesure = {
-    "[MESURE]", "1 Signature", "", "[PAQUET]", "3 B.", "", "[NOTE]", "1 X", "2 VIDE", "3 12"};
+const std::initializer_list<std::string> kUneMesure = {"[MESURE]", "1 Signature", "",    "[PAQUET]", "3 B.",
+                                                       "",         "[NOTE]",      "1 X", "2 VIDE",   "3 12"};
 
 TEST(ExtraireMot, TakesWordsOffTheFrontOfTheLine) {
   EnregistreurMessages m;
@@ -45,9 +45,8 @@ TEST(LireEntiers, MissingValuesKeepTheirOldValueWithOneMessageEach) {
   };
   // starting from 7, 8, 9
   const Cas cas[] = {
-      {"1 2 3", 1, 2, 3, 0}, {"1 2 3 4", 1, 2, 3, 0}, {"  -1\t+2  3 ", -1, 2, 3, 0},
-      {"1 2", 1, 2, 9, 1},   {"1", 1, 8, 9, 2},       {"", 7, 8, 9, 3},
-      {"   ", 7, 8, 9, 3},
+      {"1 2 3", 1, 2, 3, 0}, {"1 2 3 4", 1, 2, 3, 0}, {"  -1\t+2  3 ", -1, 2, 3, 0}, {"1 2", 1, 2, 9, 1},
+      {"1", 1, 8, 9, 2},     {"", 7, 8, 9, 3},        {"   ", 7, 8, 9, 3},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.ligne);
@@ -125,8 +124,8 @@ TEST_F(DocumentFenetreTest, ReadsADocumentAndLeavesTheSelectionAlone) {
 
 TEST_F(DocumentTest, LfCrLfAndExtraLinesReadTheSame) {
   const std::string lf = document("1 90", "6 1 33", kUneMesure, "\n");
-  std::string bavard = "texte libre\r\n[TAB]\r\n\r\n" + document("1 90", "6 1 33", {}) +
-                       "commentaire\r\n[NOTE]\r\n" + lignes(kUneMesure);
+  std::string bavard = "texte libre\r\n[TAB]\r\n\r\n" + document("1 90", "6 1 33", {}) + "commentaire\r\n[NOTE]\r\n" +
+                       lignes(kUneMesure);
   bavard.insert(bavard.find("[PISTE]"), "autre chose\r\n\r\n");
   for (const std::string& octets : {lf, bavard, lf.substr(0, lf.size() - 1)}) {
     etat_de_depart();
@@ -185,7 +184,7 @@ TEST_F(DocumentFenetreTest, TempoLines) {
     std::size_t messages;
   };
   const Cas cas[] = {
-      {"1 90", 90, 42, 0}, {"1 500", 400, 9, 0}, {"90", 120, 31, 1}, {"", 120, 31, 2},
+      {"1 90", 90, 42, 0}, {"1 500", 400, 9, 0},  {"90", 120, 31, 1},   {"", 120, 31, 2},
       {"1 0", 1, 3750, 0}, {"1 -40", 1, 3750, 0}, {"1 400", 400, 9, 0}, {"   ", 120, 31, 2},
   };
   for (const auto& c : cas) {
@@ -232,8 +231,8 @@ TEST_F(DocumentTest, NoteLinesAndAConversionErrorThatEndsTheReading) {
   std::shared_ptr<Cpiste> nouveau = piste_1;
   const std::string nom = dossier.ecrire(
       "a.cvn", document("1 90", "6 2 27",
-                        {"[MESURE]", "2 4/4", "", "[PAQUET]", "2 N", "", "[NOTE]", "2 VIDE", "9 abc",
-                         "[PAQUET]", "3 C", "", "[NOTE]", "5 0", "2 abc", "3 4", "[MESURE]", "1 Signature"}));
+                        {"[MESURE]", "2 4/4", "", "[PAQUET]", "2 N", "", "[NOTE]", "2 VIDE", "9 abc", "[PAQUET]", "3 C",
+                         "", "[NOTE]", "5 0", "2 abc", "3 4", "[MESURE]", "1 Signature"}));
   try {
     lire_document(nom);
     FAIL() << "no conversion error";
@@ -271,13 +270,24 @@ TEST_F(DocumentTest, IntegersBeyond32BitsAreConversionErrors) {
 }
 
 TEST_F(DocumentTest, MissingValuesKeepTheValueReadBefore) {
-  lire_document(dossier.ecrire(
-      "a.cvn", document("1 90", "6 3 27",
-                        {"[MESURE]", "2", "", "[PAQUET]", "1", "", "[NOTE]", "3 5",  // no code: "N"
-                         "[PAQUET]", "2 B.", "", "[NOTE]", "4", "2 7",                // string of the note before
-                         "[MESURE]", "", "", "[PAQUET]", "", "", "[NOTE]", "6", "1",  // counts of the ones before
-                         "[PAQUET]", "1 ", "", "[NOTE]", " \t ",                      // spaces only: missing
-                         "[MESURE]", "1 Signature", "[PAQUET]", "0 R.", "[NOTE]"})));
+  lire_document(dossier.ecrire("a.cvn", document("1 90", "6 3 27", {"[MESURE]", "2",
+                                                                    "",         "[PAQUET]",
+                                                                    "1",        "",
+                                                                    "[NOTE]",   "3 5",  // no code: "N"
+                                                                    "[PAQUET]", "2 B.",
+                                                                    "",         "[NOTE]",
+                                                                    "4",        "2 7",  // string of the note before
+                                                                    "[MESURE]", "",
+                                                                    "",         "[PAQUET]",
+                                                                    "",         "",
+                                                                    "[NOTE]",   "6",
+                                                                    "1",  // counts of the ones before
+                                                                    "[PAQUET]", "1 ",
+                                                                    "",         "[NOTE]",
+                                                                    " \t ",  // spaces only: missing
+                                                                    "[MESURE]", "1 Signature",
+                                                                    "[PAQUET]", "0 R.",
+                                                                    "[NOTE]"})));
   EXPECT_EQ(messages.messages, Messages(12, INVALIDE));  // one per missing value
   ASSERT_EQ(piste_1->Get_NbrMesure(), 3);
   Cmesure* m1 = piste_1->Get_Mesure(1);
@@ -305,8 +315,8 @@ TEST_F(DocumentTest, TheFirstMissingValues) {
   // first measure without packet count, first packet without note count, first note
   // without string number
   lire_document(dossier.ecrire("a.cvn", document("1 90", "6 2 27",
-                                                 {"[MESURE]", "", "", "[MESURE]", "1 Signature", "",
-                                                  "[PAQUET]", "", "", "[NOTE]", "[MESURE]"})));
+                                                 {"[MESURE]", "", "", "[MESURE]", "1 Signature", "", "[PAQUET]", "", "",
+                                                  "[NOTE]", "[MESURE]"})));
   EXPECT_EQ(messages.messages, Messages(4, INVALIDE));
   ASSERT_EQ(piste_1->Get_NbrMesure(), 2);
   EXPECT_EQ(piste_1->Get_Mesure(1)->Get_NbrPaquet(), 0);
@@ -315,9 +325,8 @@ TEST_F(DocumentTest, TheFirstMissingValues) {
   EXPECT_EQ(piste_1->Get_Mesure(2)->Get_Paquet(1)->Get_Duree(), "N");
 
   messages.vider();
-  lire_document(dossier.ecrire("a.cvn", document("1 90", "6 1 27",
-                                                 {"[MESURE]", "1 Signature", "", "[PAQUET]", "1 N", "",
-                                                  "[NOTE]", ""})));
+  lire_document(dossier.ecrire(
+      "a.cvn", document("1 90", "6 1 27", {"[MESURE]", "1 Signature", "", "[PAQUET]", "1 N", "", "[NOTE]", ""})));
   EXPECT_EQ(messages.messages, Messages(2, INVALIDE));
   Cnote* n = piste_1->Get_Mesure(1)->Get_Paquet(1)->Get_Note(1);
   EXPECT_EQ(n->Get_Corde(), 1);
@@ -325,10 +334,10 @@ TEST_F(DocumentTest, TheFirstMissingValues) {
 }
 
 TEST_F(DocumentTest, ATruncatedFileShowsOneMessageAndKeepsWhatWasRead) {
-  const std::string complet = document("1 90", "6 3 27",
-                                       {"[MESURE]", "1 Signature", "", "[PAQUET]", "3 N", "", "[NOTE]", "1 0",
-                                        "2 1", "3 2", "[MESURE]", "1 Signature", "", "[PAQUET]", "2 C", "",
-                                        "[NOTE]", "1 5", "2 6", "[MESURE]", "1 Signature"});
+  const std::string complet = document(
+      "1 90", "6 3 27", {"[MESURE]",   "1 Signature", "", "[PAQUET]", "3 N", "", "[NOTE]", "1 0", "2 1", "3 2",
+                         "[MESURE]",   "1 Signature", "", "[PAQUET]", "2 C", "", "[NOTE]", "1 5", "2 6", "[MESURE]",
+                         "1 Signature"});
   struct Cas {
     std::string octets;
     int mesures;  // read; -1: no track built
@@ -337,11 +346,11 @@ TEST_F(DocumentTest, ATruncatedFileShowsOneMessageAndKeepsWhatWasRead) {
   };
   const auto coupe = [&](const std::string& apres) { return complet.substr(0, complet.find(apres) + apres.size()); };
   const Cas cas[] = {
-      {complet, 3, 0, 0},                  // the third measure has no packet section
-      {coupe("2 1\r\n"), 1, 1, 2},         // in the middle of the note lines
-      {coupe("[MESURE]\r\n"), 0, 0, 0},    // no measure line: nothing added
-      {coupe("[PISTE]\r\n"), -1, 0, 0},    // no track line
-      {coupe("[TAB]\r\n"), -1, 0, 0},      // no tempo line
+      {complet, 3, 0, 0},                // the third measure has no packet section
+      {coupe("2 1\r\n"), 1, 1, 2},       // in the middle of the note lines
+      {coupe("[MESURE]\r\n"), 0, 0, 0},  // no measure line: nothing added
+      {coupe("[PISTE]\r\n"), -1, 0, 0},  // no track line
+      {coupe("[TAB]\r\n"), -1, 0, 0},    // no tempo line
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.octets);
@@ -367,9 +376,8 @@ TEST_F(DocumentTest, ATruncatedFileShowsOneMessageAndKeepsWhatWasRead) {
 
 TEST_F(DocumentTest, AMissingMarkerShowsOneMessage) {
   // no "[NOTE]" before the note lines: the search runs to the end
-  lire_document(dossier.ecrire("a.cvn", document("1 90", "6 1 27",
-                                                 {"[MESURE]", "1 Signature", "", "[PAQUET]", "2 N", "", "1 0",
-                                                  "2 0"})));
+  lire_document(dossier.ecrire(
+      "a.cvn", document("1 90", "6 1 27", {"[MESURE]", "1 Signature", "", "[PAQUET]", "2 N", "", "1 0", "2 0"})));
   EXPECT_EQ(messages.messages, Messages{INVALIDE});
   ASSERT_EQ(piste_1->Get_NbrMesure(), 1);
   ASSERT_EQ(piste_1->Get_Mesure(1)->Get_NbrPaquet(), 1);

@@ -156,11 +156,16 @@ TEST_F(Commandes, Durees) {
     bool boutons;  // affiche_duree follows the new code
   };
   const Cas cas[] = {
-      {commande_augmenter_duree, "R.", "R.", true}, {commande_augmenter_duree, "C.", "N.", true},
-      {commande_augmenter_duree, "4", "3", true},   {commande_diminuer_duree, "4", "4", true},
-      {commande_diminuer_duree, "N", "C", true},    {commande_diminuer_duree, "3.", "4.", true},
-      {commande_pointe, "N", "N.", false},          {commande_pointe, "N.", "N", false},
-      {commande_augmenter_duree, "Z", "", true},    {commande_pointe, "Z", "", false},
+      {commande_augmenter_duree, "R.", "R.", true},
+      {commande_augmenter_duree, "C.", "N.", true},
+      {commande_augmenter_duree, "4", "3", true},
+      {commande_diminuer_duree, "4", "4", true},
+      {commande_diminuer_duree, "N", "C", true},
+      {commande_diminuer_duree, "3.", "4.", true},
+      {commande_pointe, "N", "N.", false},
+      {commande_pointe, "N.", "N", false},
+      {commande_augmenter_duree, "Z", "", true},
+      {commande_pointe, "Z", "", false},
       {[] { commande_duree("N"); }, "C.", "N.", false},
       {[] { commande_duree("N"); }, "C", "N", false},
       {[] { commande_duree("4"); }, "R.", "4.", false},

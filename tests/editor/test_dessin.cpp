@@ -151,7 +151,10 @@ TEST_F(DessinTest, EspacementParRangDesDurees) {
       {"C N C N", {{"C", {"1"}}, {"N", {"2"}}, {"C", {"3"}}, {"N", {"4"}}}, {80, 96, 128, 144}, 196},
       {"rondes", repeter({"R", {"5"}}, 4), {80, 96, 112, 128}, 164},
       {"quadruples croches", repeter({"4", {"5"}}, 4), {80, 96, 112, 128}, 164},
-      {"quatre rangs", {{"R", {"1"}}, {"4", {"1"}}, {"N.", {"1"}}, {"2", {"1"}}}, {80, 144, 160, 208}, 80 + 64 + 16 + 48 + 32 + 20},
+      {"quatre rangs",
+       {{"R", {"1"}}, {"4", {"1"}}, {"N.", {"1"}}, {"2", {"1"}}},
+       {80, 144, 160, 208},
+       80 + 64 + 16 + 48 + 32 + 20},
   };
   for (const auto& k : cas) {
     SCOPED_TRACE(k.nom);
@@ -176,9 +179,9 @@ TEST_F(DessinTest, NotesSurLeursCordesEtNoteCouranteEnJaune) {
     const char* texte;
     TColor fond;
   };
-  for (const Attendu& a : {Attendu{80, 100, "3", clYellow}, Attendu{80, 124, "X", clBtnFace},
-                           Attendu{80, 160, "12", clBtnFace}, Attendu{96, 100, "0", clBtnFace},
-                           Attendu{80, 172, "N", clBtnFace}, Attendu{96, 172, "N", clBtnFace}}) {
+  for (const Attendu& a :
+       {Attendu{80, 100, "3", clYellow}, Attendu{80, 124, "X", clBtnFace}, Attendu{80, 160, "12", clBtnFace},
+        Attendu{96, 100, "0", clBtnFace}, Attendu{80, 172, "N", clBtnFace}, Attendu{96, 172, "N", clBtnFace}}) {
     const TexteEnregistre* t = canevas.texte_en(a.x, a.y);
     ASSERT_NE(t, nullptr) << a.texte;
     EXPECT_EQ(t->texte, a.texte);
@@ -263,7 +266,7 @@ TEST_F(DessinTest, MesureIncorrecteEnRougeLaSuivanteEnNoir) {
     EXPECT_EQ(t.couleur, attendue);
     (attendue == clRed ? rouges : noirs)++;
   }
-  EXPECT_EQ(noirs, 8);       // four frets and four codes
+  EXPECT_EQ(noirs, 8);           // four frets and four codes
   EXPECT_EQ(rouges, 3 + 6 + 4);  // numbers, measure 1, measure 3 (glyphs and codes)
   ASSERT_EQ(canevas.textes_egaux("A").size(), 1u);
   EXPECT_EQ(canevas.textes_egaux("A")[0].x, 292);
@@ -272,9 +275,9 @@ TEST_F(DessinTest, MesureIncorrecteEnRougeLaSuivanteEnNoir) {
 
 TEST_F(DessinTest, GlyphesDesSilences) {
   const std::vector<std::pair<std::string, std::string>> table = {
-      {"R", "A"}, {"R.", "A."}, {"B", "B"}, {"B.", "B."}, {"N", "P"}, {"N.", "P."}, {"C", "Q"},
-      {"C.", "Q."}, {"2", "R"}, {"2.", "R."}, {"3", "S"}, {"3.", "S."}, {"4", "T"}, {"4.", "T."},
-      {"", " "}, {"n", " "}, {"X", " "}, {"N..", " "}};
+      {"R", "A"}, {"R.", "A."}, {"B", "B"}, {"B.", "B."}, {"N", "P"}, {"N.", "P."},
+      {"C", "Q"}, {"C.", "Q."}, {"2", "R"}, {"2.", "R."}, {"3", "S"}, {"3.", "S."},
+      {"4", "T"}, {"4.", "T."}, {"", " "},  {"n", " "},   {"X", " "}, {"N..", " "}};
   for (const auto& [code, glyphe] : table) EXPECT_EQ(glyphe_duree(code), glyphe) << code;
 
   // A rest of each length in one measure: each glyph at its packet's x and top.

@@ -46,7 +46,8 @@ TEST(PolicesQt, FreeSerifPorteLesSeptSilences) {
   const QRawFont brute = QRawFont::fromFont(f);
   ASSERT_TRUE(brute.isValid());
   EXPECT_EQ(brute.familyName(), "FreeSerif");
-  for (char32_t u = 0x1D13B; u <= 0x1D141; ++u) EXPECT_TRUE(brute.supportsCharacter(u)) << std::hex << static_cast<unsigned>(u);
+  for (char32_t u = 0x1D13B; u <= 0x1D141; ++u)
+    EXPECT_TRUE(brute.supportsCharacter(u)) << std::hex << static_cast<unsigned>(u);
   EXPECT_EQ(CanevasQt::texte_glyphes("P."), QString::fromUcs4(U"\U0001D13D.", 2));
   EXPECT_EQ(CanevasQt::texte_glyphes("A"), QString::fromUcs4(U"\U0001D13B", 1));
   EXPECT_EQ(CanevasQt::texte_glyphes(" "), " ");

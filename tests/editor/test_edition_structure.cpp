@@ -253,16 +253,16 @@ TEST_F(EditionStructure, SelectionIntrouvable) {
   mesure_courante->insererPaquet();  // paquet_courant is fine again
   paquet_courant = &etranger;
   mesure_courante->supprimerPaquet(&etranger);
-  EXPECT_EQ(messages.messages,
-            std::vector<std::string>{"erreur : Consulte_indice_paquet_selectionne n'a retourné d'indice pour le paquet"});
+  EXPECT_EQ(messages.messages, std::vector<std::string>{
+                                   "erreur : Consulte_indice_paquet_selectionne n'a retourné d'indice pour le paquet"});
   Cmesure mesure_etrangere;
   messages.vider();
   piste_courante->supprimerMesure(&mesure_etrangere);
   piste_courante->insererMesure(&mesure_etrangere);
-  EXPECT_EQ(messages.messages,
-            (std::vector<std::string>{
-                "erreur : Consulte_indice_mesure_selectionne n'a retourné d'indice pour la mesure",
-                "erreur : Consulte_indice_Mesure_selectionne n'a retourné d'indice pour le Mesure"}));
+  EXPECT_EQ(
+      messages.messages,
+      (std::vector<std::string>{"erreur : Consulte_indice_mesure_selectionne n'a retourné d'indice pour la mesure",
+                                "erreur : Consulte_indice_Mesure_selectionne n'a retourné d'indice pour le Mesure"}));
   EXPECT_EQ(piste_courante->Get_NbrMesure(), 2);
 }
 

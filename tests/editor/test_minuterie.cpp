@@ -10,12 +10,8 @@
 
 namespace {
 
-bool changement_programme(std::uint32_t m) {
-  return (m & 0xF0u) == 0xC0u;
-}
-bool coupure(std::uint32_t m) {
-  return (m & 0xF0u) == 0xB0u && ((m >> 8) & 0xFFu) == 123u;
-}
+bool changement_programme(std::uint32_t m) { return (m & 0xF0u) == 0xC0u; }
+bool coupure(std::uint32_t m) { return (m & 0xF0u) == 0xB0u && ((m >> 8) & 0xFFu) == 123u; }
 
 // A strike sends the instrument on all sixteen channels first.
 int frappes(const std::vector<std::uint32_t>& messages) {
@@ -61,9 +57,7 @@ struct CasLecture {
   Position fin;              // where the selection stays
 };
 
-void PrintTo(const CasLecture& cas, std::ostream* os) {
-  *os << cas.nom;
-}
+void PrintTo(const CasLecture& cas, std::ostream* os) { *os << cas.nom; }
 
 // After a start the next strike comes one tick later than after a timer strike:
 // the start strikes with compteur_lecture at 0.

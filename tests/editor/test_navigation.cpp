@@ -25,6 +25,8 @@ struct CasDeplacement {
 
 void PrintTo(const CasDeplacement& cas, std::ostream* os) { *os << cas.nom; }
 
+// One case a line, as a table reads best.
+// clang-format off
 const CasDeplacement CAS[] = {
     {"premier_paquet", CINQ, false, {2, 3, 5}, premier_paquet, 1, {2, 1, 5}, 5, "C C C", true, {}, 0},
     {"dernier_paquet", CINQ, false, {2, 1, 5}, dernier_paquet, 1, {2, 4, 5}, 5, "C C C", true, {}, 0},
@@ -66,6 +68,7 @@ const CasDeplacement CAS[] = {
     {"piste pleine", repeter("R", 1000), false, {1000, 1, 2}, paquet_suivant, 1, {1000, 1, 2}, 1000, "R", true,
      {"Cpiste.ajouterMesure : Nbr maxi de mesure atteind"}, 0},
 };
+// clang-format on
 
 class Navigation : public EditionTest, public ::testing::WithParamInterface<CasDeplacement> {};
 
@@ -153,11 +156,19 @@ TEST_F(NavigationEnFin, UneSelectionRompueEstSignalee) {
     std::string message;
   };
   const Cas cas[] = {
-      {paquet_suivant, [] { note_courante = note_a({1, 2, 2}); },
+      {paquet_suivant,
+       [] {
+         note_courante = note_a({1, 2, 2});
+       },
        "erreur : Consulte_indice_note_selectionne n'a retourné d'indice pour la note"},
-      {paquet_suivant, [] { paquet_courant = piste_courante->Get_Mesure(2)->Get_Paquet(1); note_courante = paquet_courant->Get_Note(2); },
+      {paquet_suivant,
+       [] {
+         paquet_courant = piste_courante->Get_Mesure(2)->Get_Paquet(1);
+         note_courante = paquet_courant->Get_Note(2);
+       },
        "erreur : Consulte_indice_paquet_selectionne n'a retourné d'indice pour le paquet"},
-      {mesure_suivante, [] {
+      {mesure_suivante,
+       [] {
          static Cmesure etrangere;
          CPaquet* p = etrangere.Get_NbrPaquet() ? etrangere.Get_Paquet(1) : etrangere.ajouterPaquet("N");
          if (p->Get_NbrNote() == 0) p->ajouterNote(1, "");

@@ -40,9 +40,7 @@ struct CasClic {
   std::optional<Position> note;  // nothing: the selection does not move
 };
 
-void PrintTo(const CasClic& cas, std::ostream* os) {
-  *os << cas.nom;
-}
+void PrintTo(const CasClic& cas, std::ostream* os) { *os << cas.nom; }
 
 // A note's box: 4 pixels left of its text to 10 right, 12 rows down, bounds included.
 const CasClic CAS[] = {
@@ -103,9 +101,7 @@ TEST_F(Souris, LesNotesDunSilenceNeSontPasDessinees) {
 class Defilement : public EditionTest {
  protected:
   void dessiner() { piste_courante->dessiner(50, decalage_vertical); }
-  int y_derniere_mesure() const {
-    return piste_courante->Get_Mesure(piste_courante->Get_NbrMesure())->Get_Y();
-  }
+  int y_derniere_mesure() const { return piste_courante->Get_Mesure(piste_courante->Get_NbrMesure())->Get_Y(); }
 };
 
 TEST_F(Defilement, VersLeBasJusquaLaDerniereMesureEnHaut) {

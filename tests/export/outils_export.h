@@ -59,8 +59,7 @@ inline std::vector<std::string> lignes_crlf(const std::string& octets) {
 }
 
 // Lines a..b (exclusive) of a vector.
-inline std::vector<std::string> tranche(const std::vector<std::string>& v, std::size_t debut,
-                                        std::size_t fin) {
+inline std::vector<std::string> tranche(const std::vector<std::string>& v, std::size_t debut, std::size_t fin) {
   if (debut > fin || fin > v.size()) return {"<tranche hors du fichier>"};
   return {v.begin() + static_cast<long>(debut), v.begin() + static_cast<long>(fin)};
 }

@@ -29,8 +29,7 @@ struct Format {
   std::string espace;  // a space of the durations line
 };
 
-const Format ASCII{"ascii", ecrire_ascii, exporter_ascii, TETE_ASCII, PIED_ASCII, "nouveau_document.txt",
-                   "",      " "};
+const Format ASCII{"ascii", ecrire_ascii, exporter_ascii, TETE_ASCII, PIED_ASCII, "nouveau_document.txt", "", " "};
 const Format XHTML{"xhtml",  ecrire_xhtml, exporter_xhtml, TETE_XHTML, PIED_XHTML, "nouveau_document.html",
                    "<br />", "&nbsp;"};
 
@@ -120,9 +119,8 @@ TEST_F(Export, SystemesDeTroisEnAsciiEtDeQuatreEnXhtml) {
     std::vector<std::vector<int>> systemes;
   };
   const Cas cas[] = {
-      {&ASCII, 3, {{1, 2, 3}}},         {&ASCII, 4, {{1, 2, 3}, {4}}},
-      {&ASCII, 5, {{1, 2, 3}, {4, 5}}}, {&XHTML, 4, {{1, 2, 3, 4}}},
-      {&XHTML, 5, {{1, 2, 3, 4}, {5}}}, {&XHTML, 9, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9}}},
+      {&ASCII, 3, {{1, 2, 3}}},    {&ASCII, 4, {{1, 2, 3}, {4}}},    {&ASCII, 5, {{1, 2, 3}, {4, 5}}},
+      {&XHTML, 4, {{1, 2, 3, 4}}}, {&XHTML, 5, {{1, 2, 3, 4}, {5}}}, {&XHTML, 9, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9}}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(std::string(c.format->nom) + " " + std::to_string(c.mesures));
@@ -131,8 +129,7 @@ TEST_F(Export, SystemesDeTroisEnAsciiEtDeQuatreEnXhtml) {
     auto tab = tablature(*c.format, *piste_de(mesures));
     ASSERT_EQ(tab.size(), 10 * c.systemes.size());
     for (std::size_t s = 0; s < c.systemes.size(); ++s) {
-      std::string corde1 = "|-", corde2 = "|-",
-                  durees = c.format->espace + c.format->espace + c.format->espace;
+      std::string corde1 = "|-", corde2 = "|-", durees = c.format->espace + c.format->espace + c.format->espace;
       for (int m : c.systemes[s]) {
         corde1 += "-" + std::to_string(m) + "--|";
         corde2 += "----|";
@@ -270,8 +267,8 @@ TEST_F(CommandeExport, DialogueEtFichierEcrit) {
     const Format* format;
     std::string filtre, extension;
   };
-  for (const auto& a : {Attendu{&ASCII, "Fichiers texte (*.txt)|*.txt", "txt"},
-                        Attendu{&XHTML, "Fichiers HTML|*.html", "html"}}) {
+  for (const auto& a :
+       {Attendu{&ASCII, "Fichiers texte (*.txt)|*.txt", "txt"}, Attendu{&XHTML, "Fichiers HTML|*.html", "html"}}) {
     SCOPED_TRACE(a.format->nom);
     fenetre.dialogues_montres.clear();
     std::string nom = dossier.fichier(a.format->golden);

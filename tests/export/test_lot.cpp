@@ -73,9 +73,8 @@ TEST(LigneDeCommande, ArgumentsIncorrectsDonnentLUsageEtLeStatut2) {
 }
 
 TEST(LigneDeCommande, AideNommeChaqueOption) {
-  for (const char* option :
-       {"--help", "--version", "--midi-port NOM", "--midi-port list", "--export-ascii ENTREE SORTIE",
-        "--export-xhtml ENTREE SORTIE", "--check ENTREE"}) {
+  for (const char* option : {"--help", "--version", "--midi-port NOM", "--midi-port list",
+                             "--export-ascii ENTREE SORTIE", "--export-xhtml ENTREE SORTIE", "--check ENTREE"}) {
     EXPECT_NE(texte_aide().find(option), std::string::npos) << option;
   }
 }
@@ -89,11 +88,9 @@ struct Resultat {
 // Runs the built program without a display, with its settings in a private folder;
 // sans_droits runs it as an unprivileged user, so that a read-only folder holds for
 // root too.
-Resultat lancer(const std::vector<std::string>& arguments, const DossierTemporaire& dossier,
-                bool sans_droits = false) {
+Resultat lancer(const std::vector<std::string>& arguments, const DossierTemporaire& dossier, bool sans_droits = false) {
   const std::string config = dossier.fichier("config");
-  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "HOME=" + config, "PATH=/usr/bin:/bin",
-                                  "LANG=C.UTF-8"};
+  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config, "HOME=" + config, "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -191,9 +188,7 @@ TEST_F(ProgrammeLot, VerificationDesMesures) {
   const Cas cas[] = {
       {{{{"N", {}}}}, 1, "La Mesure 1 n'est pas correcte.\n"},
       {{quatre_noires, {{"R", {}}}, depassee, incomplete}, 1, "La Mesure 3 n'est pas correcte.\n"},
-      {{quatre_noires, {{"N.", {}}, {"N.", {}}, {"N", {}}}, incomplete},
-       1,
-       "La Mesure 3 n'est pas correcte.\n"},
+      {{quatre_noires, {{"N.", {}}, {"N.", {}}, {"N", {}}}, incomplete}, 1, "La Mesure 3 n'est pas correcte.\n"},
       {{quatre_noires, {{"R", {}}}, {{"N.", {}}, {"N.", {}}, {"N", {}}}}, 0, "Vérification validée\n"},
       {{{}}, 1, "La Mesure 1 n'est pas correcte.\n"},  // a measure without packets
   };
@@ -225,8 +220,7 @@ TEST_F(ProgrammeLot, ExportsEgauxAuxFichiersDeReference) {
   dossier.ecrire("config/Corvane/Corvane.conf", "[export]\nadresse=https://tab.example.net\n");
   std::string out = dossier.fichier("reglee.txt");
   EXPECT_EQ(lancer({"--export-ascii", in, out}, dossier).statut, 0);
-  EXPECT_EQ(lignes_crlf(lire_octets(out)).at(2),
-            std::string(26, ' ') + "--->   https://tab.example.net    <---");
+  EXPECT_EQ(lignes_crlf(lire_octets(out)).at(2), std::string(26, ' ') + "--->   https://tab.example.net    <---");
 }
 
 TEST_F(ProgrammeLot, DocumentIllisibleNEcritRien) {

@@ -51,9 +51,7 @@ struct CasClavier {
   Attendu attendu;
 };
 
-void PrintTo(const CasClavier& cas, std::ostream* os) {
-  *os << cas.nom;
-}
+void PrintTo(const CasClavier& cas, std::ostream* os) { *os << cas.nom; }
 
 const CasClavier CAS[] = {
     {"pave 7", Qt::Key_7, PAVE, Natif{79, XK_KP_7, X_VERR_NUM}, false, {.texte = "7"}},
@@ -63,12 +61,7 @@ const CasClavier CAS[] = {
      Natif{79, XK_KP_7, X_VERR_NUM | X_CTRL},
      false,
      {.texte = "17"}},
-    {"Alt pave 7",
-     Qt::Key_7,
-     PAVE | Qt::AltModifier,
-     Natif{79, XK_KP_7, X_VERR_NUM | X_ALT},
-     false,
-     {.texte = "27"}},
+    {"Alt pave 7", Qt::Key_7, PAVE | Qt::AltModifier, Natif{79, XK_KP_7, X_VERR_NUM | X_ALT}, false, {.texte = "27"}},
     {"Ctrl Alt pave 7",
      Qt::Key_7,
      PAVE | Qt::ControlModifier | Qt::AltModifier,
@@ -113,12 +106,7 @@ const CasClavier CAS[] = {
      Natif{91, XK_KP_Decimal, X_VERR_NUM},
      false,
      {.mesure = "N B. N N", .boutons = "B."}},
-    {"pave +",
-     Qt::Key_Plus,
-     PAVE,
-     Natif{86, XK_KP_Add, X_VERR_NUM},
-     false,
-     {.mesure = "N R N N", .boutons = "R"}},
+    {"pave +", Qt::Key_Plus, PAVE, Natif{86, XK_KP_Add, X_VERR_NUM}, false, {.mesure = "N R N N", .boutons = "R"}},
     {"pave -",
      Qt::Key_Minus,
      PAVE,
@@ -164,21 +152,11 @@ const CasClavier CAS[] = {
      std::nullopt,
      true,
      {.boutons = "C", .tempo = 121, .barre = true}},
-    {"barre : le pave ecrit",
-     Qt::Key_7,
-     PAVE,
-     Natif{79, XK_KP_7, X_VERR_NUM},
-     true,
-     {.texte = "7", .barre = true}},
+    {"barre : le pave ecrit", Qt::Key_7, PAVE, Natif{79, XK_KP_7, X_VERR_NUM}, true, {.texte = "7", .barre = true}},
     // Shortcuts: the menu command runs and the key handler does not (the buttons
     // are not set from the packet).
     {"Inser : le menu", Qt::Key_Insert, AUCUN, std::nullopt, false, {.mesure = "N B B N N", .boutons = "C"}},
-    {"Shift Inser : la touche",
-     Qt::Key_Insert,
-     Qt::ShiftModifier,
-     std::nullopt,
-     false,
-     {.mesure = "N B B N N"}},
+    {"Shift Inser : la touche", Qt::Key_Insert, Qt::ShiftModifier, std::nullopt, false, {.mesure = "N B B N N"}},
     {"Suppr : le menu", Qt::Key_Delete, AUCUN, std::nullopt, false, {.mesure = "N N N", .boutons = "C"}},
     {"Ctrl T : la barre de tempo", Qt::Key_T, Qt::ControlModifier, std::nullopt, false, {.barre = true}},
 };

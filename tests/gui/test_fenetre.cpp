@@ -200,8 +200,8 @@ TEST_F(FenetreReelle, MenusHaveTheirCaptionsShortcutsAndPictures) {
   ouvrir();
   std::vector<std::string> barre;
   for (const QAction* a : fenetre->menuBar()->actions()) barre.push_back(a->text().toStdString());
-  EXPECT_EQ(barre, (std::vector<std::string>{"Fichier", "Piste", "Mesure", "Paquet", "Affichage", "Son", "Outils",
-                                             "Aide"}));
+  EXPECT_EQ(barre,
+            (std::vector<std::string>{"Fichier", "Piste", "Mesure", "Paquet", "Affichage", "Son", "Outils", "Aide"}));
   auto menu = [&](const char* nom) {
     auto* m = fenetre->findChild<QMenu*>(nom);
     EXPECT_NE(m, nullptr) << nom;
@@ -262,7 +262,7 @@ namespace {
 TEST_F(FenetreReelle, StatusTextsFitTheirPanels) {
   ouvrir();
   fenetre->set_position_tempo(400);
-  action("N87Lead81")->trigger();  // one of the longest names
+  action("N87Lead81")->trigger();     // one of the longest names
   QCoreApplication::processEvents();  // the status bar's layout follows its texts
   for (QLabel* l : fenetre->StatusBar1) {
     const int largeur_texte = l->fontMetrics().horizontalAdvance(l->text());

@@ -9,12 +9,24 @@ namespace {
 
 // "N", the caption's letters and digits, "1"; a few items were named otherwise.
 TEST(TableInstruments, ItemNamesFollowTheirCaptionsSaveTheNamedExceptions) {
-  const std::map<int, std::string> autres = {
-      {0, "N11"},           {8, "Celesta1"},     {9, "Glockenspiel1"},  {10, "Musicbox1"},
-      {11, "Vibraphone1"},  {12, "Marimba1"},    {13, "Xylophone1"},    {14, "Tubularbells1"},
-      {15, "Dulcimer1"},    {16, "N1Hammondorgan1"}, {24, "Acousticguitarnylon1"}, {37, "N67Slapbass21"},
-      {82, "N82Lead31"},    {83, "N83Lead41"},   {84, "N84Lead51"},     {85, "N85Lead61"},
-      {86, "N86Lead71"},    {87, "N87Lead81"}};
+  const std::map<int, std::string> autres = {{0, "N11"},
+                                             {8, "Celesta1"},
+                                             {9, "Glockenspiel1"},
+                                             {10, "Musicbox1"},
+                                             {11, "Vibraphone1"},
+                                             {12, "Marimba1"},
+                                             {13, "Xylophone1"},
+                                             {14, "Tubularbells1"},
+                                             {15, "Dulcimer1"},
+                                             {16, "N1Hammondorgan1"},
+                                             {24, "Acousticguitarnylon1"},
+                                             {37, "N67Slapbass21"},
+                                             {82, "N82Lead31"},
+                                             {83, "N83Lead41"},
+                                             {84, "N84Lead51"},
+                                             {85, "N85Lead61"},
+                                             {86, "N86Lead71"},
+                                             {87, "N87Lead81"}};
   for (int n = 0; n < 128; ++n) {
     const ElementInstrument& e = ELEMENTS_INSTRUMENT[n];
     EXPECT_EQ(e.programme, n);

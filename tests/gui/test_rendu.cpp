@@ -1,12 +1,12 @@
 // The real window painted into an image: what the user sees at a few pixels.
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <algorithm>
-#include <cstdlib>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
 
 #include "fenetre_essai.h"
 
@@ -64,7 +64,7 @@ TEST_F(FenetreReelle, FretboardIsDrawnOnceByItsButton) {
   QImage avec = ecran();
   EXPECT_TRUE(sombre(avec.pixel(frette1)));
   EXPECT_TRUE(sombre(avec.pixel(origine + QPoint(700, 256))));  // string 1 of the neck
-  fenetre->repeindre();  // the next repaint leaves it out
+  fenetre->repeindre();                                         // the next repaint leaves it out
   EXPECT_FALSE(sombre(ecran().pixel(frette1)));
 }
 

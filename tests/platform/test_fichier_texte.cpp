@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "support/dossier_temporaire.h"
 #include "platform/erreurs.h"
 #include "platform/fichier_texte.h"
 #include "platform/message.h"
+#include "support/dossier_temporaire.h"
 
 namespace {
 std::string message_de(const std::function<void()>& f) {

@@ -29,7 +29,9 @@ Messages couper() {
   return m;
 }
 
-std::uint32_t note_on(std::uint32_t canal, std::uint32_t hauteur) { return 0x90u + canal + (hauteur << 8) + (127u << 16); }
+std::uint32_t note_on(std::uint32_t canal, std::uint32_t hauteur) {
+  return 0x90u + canal + (hauteur << 8) + (127u << 16);
+}
 
 Messages operator+(Messages a, const Messages& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -52,7 +54,8 @@ class Lecture : public ::testing::Test {
     EXPECT_TRUE(boites.messages.empty());
   }
   void frettes(const std::vector<std::string>& textes) {
-    for (std::size_t i = 0; i < textes.size(); ++i) paquet_courant->Get_Note(static_cast<int>(i) + 1)->Set_Texte(textes[i]);
+    for (std::size_t i = 0; i < textes.size(); ++i)
+      paquet_courant->Get_Note(static_cast<int>(i) + 1)->Set_Texte(textes[i]);
   }
 
   FenetreTest fenetre;
@@ -78,9 +81,9 @@ TEST_F(Lecture, NoteEtouffeeEtToutesLesCordes) {
   piste_courante->instrument = 256 + 30;  // only the low eight bits are sent
   frettes({"12", "X", "0", "5", "29", "1"});
   lancer_lecture();
-  EXPECT_EQ(sortie->messages, (instrument(30) + couper() +
-                               Messages{note_on(0, 76), note_on(1, 0), note_on(2, 55), note_on(3, 55),
-                                        note_on(4, 74), note_on(5, 41)}));
+  EXPECT_EQ(sortie->messages,
+            (instrument(30) + couper() +
+             Messages{note_on(0, 76), note_on(1, 0), note_on(2, 55), note_on(3, 55), note_on(4, 74), note_on(5, 41)}));
   EXPECT_FALSE(en_lecture);  // lancer_lecture leaves the flag to its callers
   EXPECT_FALSE(fenetre.stop_enfonce());
 }

@@ -88,8 +88,7 @@ TEST_F(LittleMidiTest, FrappeDesCordes) {
   sortie->messages.clear();
   midi_jouer_cordes(1, 2, 3, 4, 5, 6);
   attendus = coupures;
-  for (std::uint32_t corde = 1; corde <= 6; ++corde)
-    attendus.push_back(0x007F0090 + 256 * corde + (corde - 1));
+  for (std::uint32_t corde = 1; corde <= 6; ++corde) attendus.push_back(0x007F0090 + 256 * corde + (corde - 1));
   EXPECT_EQ(sortie->messages, attendus);
 
   sortie->messages.clear();

@@ -170,8 +170,7 @@ TEST_F(SynthetiseurTest, SansPoliceLOuvertureEchoue) {
   installer_synthetiseur(options);
   midi_ouvrir();
   EXPECT_FALSE(midi_ouvert);
-  EXPECT_EQ(midi_erreur,
-            "Aucune police General MIDI trouvée : /nonexistent/corvane.sf2, /nonexistent/corvane.sf3");
+  EXPECT_EQ(midi_erreur, "Aucune police General MIDI trouvée : /nonexistent/corvane.sf2, /nonexistent/corvane.sf3");
   verifier_sans_effet();
 }
 
@@ -266,8 +265,7 @@ class SansSequenceur {
     if (!std::filesystem::exists("/dev/snd/seq")) return;
     const char* ancien = std::getenv("ALSA_CONFIG_PATH");
     if (ancien != nullptr) ancien_ = ancien;
-    fichier_ =
-        std::filesystem::temp_directory_path() / ("corvane-alsa-" + std::to_string(::getpid()) + ".conf");
+    fichier_ = std::filesystem::temp_directory_path() / ("corvane-alsa-" + std::to_string(::getpid()) + ".conf");
     std::ofstream(fichier_) << "\n";
     ::setenv("ALSA_CONFIG_PATH", fichier_.c_str(), 1);
   }

@@ -61,7 +61,7 @@ class CanevasEnregistreur : public Canevas {
 
   std::vector<LigneEnregistree> lignes;
   std::vector<TexteEnregistre> textes;
-  int appels = 0;  // MoveTo, LineTo and TextOut calls
+  int appels = 0;    // MoveTo, LineTo and TextOut calls
   ZoneVisible zone;  // what zone_visible answers; everything by default
 
  private:

@@ -21,8 +21,7 @@ class DossierTemporaire {
   ~DossierTemporaire() {
     std::error_code ec;
     // a test may have made it read-only
-    std::filesystem::permissions(chemin_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(chemin_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(chemin_, ec);
   }
   DossierTemporaire(const DossierTemporaire&) = delete;
