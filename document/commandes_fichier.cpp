@@ -5,6 +5,7 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
+#include "platform/erreurs.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
 
@@ -16,6 +17,23 @@ OptionsDialogue options_document() {
   o.extension_defaut = EXTENSION_CORVANE;
   o.dossier_initial = dossier_initial_dialogue();
   return o;
+}
+
+// The reading keeps the note whose text stopped it. Left as it is, the track read
+// so far would save into a file that stops at that same note when reopened, and
+// every edit after it would be lost: empty it (it holds no fret anyway).
+void vider_note_illisible() {
+  if (!piste_1 || piste_1->Get_NbrMesure() == 0) return;
+  const Cmesure* m = piste_1->Get_Mesure(piste_1->Get_NbrMesure());
+  if (m->Get_NbrPaquet() == 0) return;
+  const CPaquet* p = m->Get_Paquet(m->Get_NbrPaquet());
+  if (p->Get_NbrNote() == 0) return;
+  Cnote* n = p->Get_Note(p->Get_NbrNote());
+  try {
+    n->calculerHauteur(n->Get_Corde(), n->Get_Texte());
+  } catch (const ErreurConversion&) {
+    n->Set_Texte("");
+  }
 }
 
 void enregistrer_vers(const std::string& nom) {
@@ -38,6 +56,7 @@ void ouvrir_document(std::string nom) {
     // far has to say (a track without a first note gives way to a new document).
     nom_fichier.clear();
     afficher_message(e.what());
+    vider_note_illisible();
     reinitialiser_selection();
     repeindre_fenetre();
     return;

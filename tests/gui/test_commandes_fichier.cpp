@@ -157,9 +157,21 @@ TEST_F(FenetreReelle, ReadingErrorSelectsTheTrackReadSoFarAndLeavesNoName) {
   EXPECT_EQ(note_courante->Get_Texte(), "7");
   EXPECT_TRUE(fenetre->croche->isChecked());
   EXPECT_EQ(panneau(1), " 33 - Bass - Electric bass (finger)");  // repainted on the track read
+  // The note that stopped the reading is emptied, so what was read saves and
+  // reads back whole.
+  const CPaquet* second = mesure_courante->Get_Paquet(2);
+  EXPECT_EQ(second->Get_Note(1)->Get_Texte(), "");
+  const std::string copie = dossier.fichier("copie.cvn");
+  fenetre->reponses.push_back(copie);
   action("Enregistrer_menu")->trigger();
   EXPECT_EQ(fenetre->montres.size(), 2u);
   EXPECT_EQ(lire_octets(f), avant);
+  messages.vider();
+  fenetre->reponses.push_back(copie);
+  action("Ouvrir_menu")->trigger();
+  EXPECT_EQ(messages.messages, std::vector<std::string>{});
+  EXPECT_EQ(nom_fichier, copie);
+  EXPECT_EQ(piste_1->Get_Mesure(1)->Get_NbrPaquet(), 2);
 }
 
 TEST_F(FenetreReelle, ReadingErrorBeforeAnyNoteGivesANewDocument) {
