@@ -1,22 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Corvane needs to build, test and run, when missing.
+# The lists live in scripts/paquets/: editeur.txt for the editor (--run), every
+# list for the tests. One word a package; "#" starts a comment.
 set -euo pipefail
+dossier="$(cd "$(dirname "$0")" && pwd)/paquets"
 
-paquets=(
-  cmake g++ make pkg-config
-  qt6-base-dev libgl-dev
-  libfluidsynth-dev librtmidi-dev libasound2-dev fluid-soundfont-gm
-  libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-freefont-otf
-  xvfb xauth xdotool imagemagick
-  clang-14 libclang-rt-14-dev
-)
+listes=("$dossier"/*.txt)
 if [ "${1:-}" = "--run" ]; then
-  # the editor alone needs no test or fuzzing tools; the GoogleTest headers still,
-  # since configuring the project looks them up for the tests folder
-  paquets=(cmake g++ make pkg-config qt6-base-dev libgl-dev libfluidsynth-dev librtmidi-dev libasound2-dev
-           libgtest-dev fluid-soundfont-gm fonts-dejavu-core fonts-freefont-otf)
+  listes=("$dossier/editeur.txt")
 fi
+mapfile -t paquets < <(sed -e 's/#.*//' "${listes[@]}" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 
 manquants=()
 for p in "${paquets[@]}"; do
