@@ -486,6 +486,16 @@ void TForm1::montrer_feu(QLabel* feu) {
   if (change) placer_composants();
 }
 
+QAction* TForm1::ajouter_action(QMenu* menu, const char* nom, const QString& legende, std::function<void()> handler,
+                               const QKeySequence& raccourci, QAction* avant) {
+  auto* a = new QAction(legende, menu);
+  a->setObjectName(nom);
+  if (!raccourci.isEmpty()) a->setShortcut(raccourci);
+  if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { proteger(h); });
+  menu->insertAction(avant, a);
+  return a;
+}
+
 // ---- Fenetre ----
 
 void TForm1::repeindre() { zone->repaint(); }

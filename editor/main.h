@@ -11,6 +11,8 @@
 #include "sound/instruments.h"
 
 class QAbstractButton;
+class QAction;
+class QKeySequence;
 class QButtonGroup;
 class QLabel;
 class QMenu;
@@ -125,6 +127,12 @@ class TForm1 : public QMainWindow, public Fenetre {
 #define CORVANE_DECLARER_CLIC(programme, nom, legende) void nom##Click();
   CORVANE_INSTRUMENTS(CORVANE_DECLARER_CLIC)
 #undef CORVANE_DECLARER_CLIC
+
+  // For the features beyond the designed menus: a menu item named nom, running
+  // handler inside the general error handler, put before avant (at the end when
+  // none). Each feature adds its items from its own file.
+  QAction* ajouter_action(QMenu* menu, const char* nom, const QString& legende, std::function<void()> handler,
+                          const QKeySequence& raccourci = {}, QAction* avant = nullptr);
 
   // Components, named as the form names them.
   QWidget* Panel1 = nullptr;
