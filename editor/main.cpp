@@ -109,13 +109,19 @@ void installer_boite_message() {
     QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok, dynamic_cast<QWidget*>(Form1));
     boite.exec();
   });
+  // The file an error is about goes under the text, which stays the platform's.
+  installer_gestionnaire_detail([](const std::string& texte, const std::string& detail) {
+    QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok, dynamic_cast<QWidget*>(Form1));
+    boite.setInformativeText(q(detail));
+    boite.exec();
+  });
 }
 
 void proteger(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    afficher_message(e.what());
+    afficher_erreur(e);
   }
 }
 
