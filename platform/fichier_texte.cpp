@@ -86,6 +86,9 @@ void nettoyer_temporaires(const std::string& dossier, const std::string& prefixe
   while (const dirent* e = ::readdir(d)) {
     const std::string_view n = e->d_name;
     if (n.size() != prefixe.size() + LONGUEUR_ALEA || n.compare(0, prefixe.size(), prefixe) != 0) continue;
+    // Nothing but a regular file is even opened: opening a device may act on it.
+    struct stat avant {};
+    if (::fstatat(dfd, e->d_name, &avant, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(avant.st_mode)) continue;
     const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};

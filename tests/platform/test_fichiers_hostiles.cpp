@@ -345,18 +345,21 @@ TEST_F(TemporairesAbandonnes, TheNextSaveRemovesTheDocumentsStaleOnesOnly) {
   // files of the user's, however alike, and a name the editor never makes
   dossier.ecrire(".corvane-AbCdEf", "x");
   dossier.ecrire("tab.cvn~", "x");
-  dossier.ecrire(tue.substr(0, tue.size() - 6) + "notes.txt", "x");
-  for (const auto& n : {tue, en_cours, d_un_autre, std::string(".corvane-AbCdEf"), std::string("tab.cvn~"),
-                        tue.substr(0, tue.size() - 6) + "notes.txt"})
+  const std::string notes = tue.substr(0, tue.size() - 6) + "notes.txt";
+  dossier.ecrire(notes, "x");
+  // a pipe under a temporary's name: never opened, never removed
+  const std::string tube = tue.substr(0, tue.size() - 6) + "tube00";
+  ASSERT_EQ(::mkfifo(dossier.fichier(tube).c_str(), 0600), 0);
+  for (const auto& n :
+       {tue, en_cours, d_un_autre, std::string(".corvane-AbCdEf"), std::string("tab.cvn~"), notes, tube})
     vieillir(n, 120);
   vieillir(recent, 30);
 
   ecrire_fichier(tab, "nouveau");
 
   EXPECT_EQ(lire_octets(tab), "nouveau");
-  std::vector<std::string> attendu = {
-      recent,      en_cours, d_un_autre, ".corvane-AbCdEf", "tab.cvn~", tue.substr(0, tue.size() - 6) + "notes.txt",
-      "autre.cvn", "tab.cvn"};
+  std::vector<std::string> attendu = {recent, en_cours, d_un_autre,  ".corvane-AbCdEf", "tab.cvn~",
+                                      notes,  tube,     "autre.cvn", "tab.cvn"};
   std::vector<std::string> reste;
   for (const auto& e : fs::directory_iterator(dossier.chemin())) reste.push_back(e.path().filename().string());
   std::sort(attendu.begin(), attendu.end());
