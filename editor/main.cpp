@@ -116,6 +116,7 @@ void installer_boite_message() {
     QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok, dynamic_cast<QWidget*>(Form1));
     boite.setInformativeText(q(detail));
     boite.exec();
+    rendre_clavier();
   });
 }
 
