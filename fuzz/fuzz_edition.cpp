@@ -32,6 +32,8 @@
 #include "sound/instruments.h"
 #include "sound/lecture.h"
 #include "sound/sortie_enregistreur.h"
+#include "tests/support/canevas_enregistreur.h"
+#include "tests/support/fenetre_test.h"
 #include "tests/support/relecture.h"
 
 namespace {
@@ -41,24 +43,11 @@ namespace {
   std::abort();
 }
 
-// The window's canvas, with its state; every text drawn is one the model may hold.
-class CanevasVerifie : public Canevas {
+// The window's canvas: its state kept as the tests' canvas keeps it, every text
+// drawn checked rather than stored (a session repaints thousands of times).
+class CanevasVerifie : public CanevasEnregistreur {
  public:
-  void set_couleur_stylo(TColor c) override { stylo_ = c; }
-  TColor couleur_stylo() const override { return stylo_; }
-  void set_epaisseur_stylo(int w) override { epaisseur_ = w; }
-  int epaisseur_stylo() const override { return epaisseur_; }
-  void set_couleur_brosse(TColor c) override { brosse_ = c; }
-  TColor couleur_brosse() const override { return brosse_; }
-  void set_style_brosse(StyleBrosse s) override { style_ = s; }
-  StyleBrosse style_brosse() const override { return style_; }
-  void set_police(const std::string& nom) override { police_ = nom; }
-  std::string police() const override { return police_; }
-  void set_taille_police(int points) override { taille_ = points; }
-  int taille_police() const override { return taille_; }
-  void set_couleur_police(TColor c) override { couleur_police_ = c; }
-  TColor couleur_police() const override { return couleur_police_; }
-  void MoveTo(int, int) override {}
+  CanevasVerifie() { canevas_courant = nullptr; }  // only while the window paints
   void LineTo(int, int) override {}
   void TextOut(int x, int y, const std::string& texte) override {
     // what a repaint draws lies in sight, give or take a text's size or a system's
@@ -67,25 +56,13 @@ class CanevasVerifie : public Canevas {
     if (x < zone.gauche - 100 || x > zone.droite || y < zone.haut - 200 || y > zone.bas) defaut("text out of sight");
     if (texte.size() > 16) defaut("text too long");
   }
-  ZoneVisible zone_visible() const override { return zone; }
-
-  ZoneVisible zone{0, 0, 872, 700};
-
- private:
-  TColor stylo_ = clBlack;
-  int epaisseur_ = 1;
-  TColor brosse_ = clBtnFace;
-  StyleBrosse style_ = StyleBrosse::Plein;
-  std::string police_ = POLICE_FENETRE;
-  int taille_ = TAILLE_TEXTE;
-  TColor couleur_police_ = clBlack;
 };
 
-CanevasVerifie canevas;
-
-// The main window as the core sees it; its repaint draws as the paint handler does.
-class FenetreFuzz : public Fenetre {
+// The main window as the core sees it; its repaint draws as the paint handler does,
+// and every dialog is cancelled (the files of a session are the harness's own).
+class FenetreFuzz : public FenetreTest {
  public:
+  FenetreFuzz() { canevas.zone = {0, 0, 872, 700}; }
   void repeindre() override {
     if (++repeints > 4000) return;  // a session's worth; the layout is the same each time
     if (!piste_courante || !mesure_courante) return;
@@ -95,41 +72,8 @@ class FenetreFuzz : public Fenetre {
     if (piste_1) piste_1->dessiner(50, decalage_vertical);
     canevas_courant = nullptr;
   }
-  int largeur() const override { return largeur_; }
-  std::string titre() const override { return titre_; }
-  void set_titre(const std::string& t) override { titre_ = t.size() < 200 ? t : t.substr(0, 100); }
-  void set_bouton_duree(BoutonDuree b) override { bouton_ = b; }
-  BoutonDuree bouton_duree() const override { return bouton_; }
-  void set_pointe(bool e) override { pointe_ = e; }
-  bool pointe() const override { return pointe_; }
-  void set_lecture_enfoncee(bool l) override { lecture_ = l; }
-  bool stop_enfonce() const override { return !lecture_; }
-  void set_intervalle_timer(int) override {}
-  int intervalle_timer() const override { return 31; }
-  void set_position_tempo(int position) override {
-    const int p = position < TEMPO_MIN ? TEMPO_MIN : position > TEMPO_MAX ? TEMPO_MAX : position;
-    if (p == position_) return;
-    position_ = p;
-    tempo_depuis_barre(p);
-  }
-  int position_tempo() const override { return position_; }
-  void montrer_barre_tempo(bool v) override { barre_ = v; }
-  bool barre_tempo_visible() const override { return barre_; }
-  // Every dialog is cancelled: the files of a session are the harness's own.
-  std::optional<std::string> dialogue_ouvrir(const OptionsDialogue&) override { return std::nullopt; }
-  std::optional<std::string> dialogue_enregistrer(const OptionsDialogue&) override { return std::nullopt; }
-  void bip() override {}
 
-  int repeints = 0;
-  int largeur_ = 872;
-
- private:
-  std::string titre_ = "Corvane";
-  BoutonDuree bouton_ = BoutonDuree::noire;
-  bool pointe_ = false;
-  bool lecture_ = false;
-  int position_ = 120;
-  bool barre_ = false;
+  CanevasVerifie canevas;
 };
 
 struct Session {
@@ -143,7 +87,6 @@ struct Session {
 Session& session() {
   static Session* s = [] {
     auto* n = new Session;
-    Form1 = &n->fenetre;
     installer_gestionnaire_message([n](const std::string&) { ++n->messages; });
     n->sortie = &installer_sortie_enregistreur();
     midi_ouvrir();
@@ -324,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   // The window's start-up on the document named on the command line.
   reinitialiser_etat();
   s.fenetre.repeints = 0;
+  s.fenetre.dialogues_montres.clear();
   s.fenetre.largeur_ = 872;
   s.fenetre.set_position_tempo(120);
   proteger([&] { demarrer({"/proc/self/fd/" + std::to_string(s.entree)}); });
