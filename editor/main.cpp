@@ -31,6 +31,7 @@
 #include "platform/canevas.h"
 #include "platform/message.h"
 #include "sound/LittleMidi.h"
+#include "sound/pratique.h"
 
 namespace {
 
@@ -717,7 +718,7 @@ void TForm1::Piste3_menuClick() {
 
 void TForm1::SpinButton1UpClick() { molette_haut(); }
 void TForm1::SpinButton1DownClick() { molette_bas(); }
-void TForm1::TimerTimer() { pas_minuterie(); }
+void TForm1::TimerTimer() { pas_pratique(); }
 
 #define CORVANE_DEFINIR_CLIC(programme, nom, legende) \
   void TForm1::nom##Click() { choisir_instrument(programme); }
