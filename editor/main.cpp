@@ -22,6 +22,7 @@
 
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
+#include "editor/aides.h"
 #include "editor/canevas_qt.h"
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
@@ -140,6 +141,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   creer_panneau();
   creer_menus();
   creer_barre_etat();
+  installer_aides(*this);  // practice aids, help, laptops: editor/aides.cpp
 
   Timer = new QTimer(this);
   Timer->setObjectName("Timer");
