@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <map>
 
 #include "editor/entrees.h"
 
@@ -77,7 +78,11 @@ QString cellule(QString texte) {
   return texte;
 }
 
-void menu(const QMenu& m, const QString& chemin, std::vector<LigneMenu>& lignes) {
+// Shortcuts that the window holds for a menu item (property "raccourci_de": the
+// item's object name), shown with the item.
+using Supplements = std::map<QString, QStringList>;
+
+void menu(const QMenu& m, const QString& chemin, const Supplements& supplements, std::vector<LigneMenu>& lignes) {
   for (const QAction* a : m.actions()) {
     if (a->isSeparator() || !a->isVisible()) continue;
     QString legende = a->text();
@@ -86,10 +91,12 @@ void menu(const QMenu& m, const QString& chemin, std::vector<LigneMenu>& lignes)
     if (a->menu() && a->menu()->objectName() == "Instrument1") {
       lignes.push_back({ici + " > …", "les 128 instruments General MIDI, par famille"});
     } else if (a->menu()) {
-      menu(*a->menu(), ici, lignes);
+      menu(*a->menu(), ici, supplements, lignes);
     } else {
       QStringList raccourcis;
       for (const QKeySequence& r : a->shortcuts()) raccourcis << r.toString(QKeySequence::NativeText);
+      if (auto s = supplements.find(a->objectName()); s != supplements.end() && !a->objectName().isEmpty())
+        raccourcis << s->second;
       lignes.push_back({ici + (a->isCheckable() ? " (case à cocher)" : ""), raccourcis.join(", ")});
     }
   }
@@ -148,11 +155,18 @@ const std::vector<LigneTouche>& touches_aide() { return TOUCHES; }
 const std::vector<LigneTexte>& touches_clavier_principal_aide() { return TOUCHES_CLAVIER_PRINCIPAL; }
 
 std::vector<LigneMenu> menus_aide(const QMenuBar& barre) {
+  Supplements supplements;
+  if (const QWidget* fenetre = barre.parentWidget())
+    for (const QAction* a : fenetre->actions()) {
+      const QString de = a->property("raccourci_de").toString();
+      if (de.isEmpty()) continue;
+      for (const QKeySequence& r : a->shortcuts()) supplements[de] << r.toString(QKeySequence::NativeText);
+    }
   std::vector<LigneMenu> lignes;
   for (const QAction* a : barre.actions())
     if (a->menu() && a->isVisible()) {
       QString titre = a->text();
-      menu(*a->menu(), titre.remove('&'), lignes);
+      menu(*a->menu(), titre.remove('&'), supplements, lignes);
     }
   return lignes;
 }

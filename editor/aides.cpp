@@ -46,9 +46,15 @@ void installer_aides(TForm1& fenetre) {
                   CLE_CLAVIER_PRINCIPAL, &saisie_clavier_principal);
 
   if (QAction* aide = fenetre.findChild<QAction*>("AideCorvane1")) {
-    aide->setShortcut(QKeySequence(Qt::Key_F1));
     QObject::connect(aide, &QAction::triggered, &fenetre,
                      [&fenetre] { proteger([&] { montrer_aide(&fenetre, fenetre.menuBar()); }); });
+    // F1 belongs to the window, not to the designed item, which shows no shortcut.
+    auto* f1 = new QAction("Aide Corvane", &fenetre);
+    f1->setObjectName("AideF1");
+    f1->setShortcut(QKeySequence(Qt::Key_F1));
+    f1->setProperty("raccourci_de", aide->objectName());
+    QObject::connect(f1, &QAction::triggered, aide, &QAction::trigger);
+    fenetre.addAction(f1);
   }
   if (QAction* a_propos = fenetre.findChild<QAction*>("APropos1"))
     QObject::connect(a_propos, &QAction::triggered, &fenetre,

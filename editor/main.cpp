@@ -496,6 +496,7 @@ QAction* TForm1::ajouter_action(QMenu* menu, const char* nom, const QString& leg
                                 const QKeySequence& raccourci, QAction* avant) {
   auto* a = new QAction(legende, menu);
   a->setObjectName(nom);
+  a->setProperty(AJOUT_HORS_MENUS_CONCUS, true);
   if (!raccourci.isEmpty()) a->setShortcut(raccourci);
   if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { proteger(h); });
   menu->insertAction(avant, a);
