@@ -20,6 +20,7 @@ int decompte_duree = 0;
 // The part of the current measure the metronome has already counted: a tick that
 // stays in it (the start packet's extra tick) clicks nothing twice.
 const Cmesure* mesure_comptee = nullptr;
+const CPaquet* paquet_compte = nullptr;
 double compte_debut = 0;
 double compte_fin = 0;
 
@@ -31,17 +32,20 @@ double position_lecture() {
   return debut + (compteur_lecture > 1 ? compteur_lecture - 1 : 0);
 }
 
-// Clicks on the beats that the part of the measure from the playback position to
-// the next 64th holds, and that were not clicked yet.
-void compter() {
-  if (!mesure_courante || !paquet_courant) return;
-  const double position = position_lecture();
+// Clicks on the beats that the part of the measure from position to the next 64th
+// holds, and that were not clicked yet.
+void compter_a(double position) {
   double debut = position;
   if (mesure_courante == mesure_comptee && position >= compte_debut) debut = std::max(position, compte_fin);
   mesure_comptee = mesure_courante;
+  paquet_compte = paquet_courant;
   compte_debut = position;
   compte_fin = std::max(debut, position + 1);
   for (const Clic& c : clics_entre(mesure_courante->totalDurees(), debut, compte_fin)) midi_clic(c.accent);
+}
+
+void compter() {
+  if (mesure_courante && paquet_courant) compter_a(position_lecture());
 }
 
 // True when paquet_courant is the last packet of its measure that can be played.
@@ -68,12 +72,17 @@ void reinitialiser_pratique() {
   decompte_tic = 0;
   decompte_duree = 0;
   mesure_comptee = nullptr;
+  paquet_compte = nullptr;
 }
 
 bool pratique_lancer() {
   if (en_lecture) {
     // Lecture during the count-in: playing starts now.
     decompte_duree = 0;
+    // The timer strikes the next packet: a beat it starts on clicks with the strike,
+    // not after the repaint that follows.
+    if (aides_pratique.metronome && mesure_courante && paquet_courant && paquet_courant != paquet_compte)
+      compter_a(debut_paquet(*mesure_courante, paquet_courant));
     return false;
   }
   reinitialiser_pratique();
@@ -101,8 +110,9 @@ void pas_pratique() {
       }
       // The count-in's end: the first strike falls on this tick, as the timer's.
       decompte_duree = 0;
-      frapper_comme_le_tic();
       mesure_comptee = nullptr;
+      paquet_compte = nullptr;
+      frapper_comme_le_tic();
       if (aides_pratique.metronome) compter();
       return;
     }
@@ -121,5 +131,6 @@ void pas_pratique() {
     if (aides_pratique.metronome) compter();
   } else {
     mesure_comptee = nullptr;
+    paquet_compte = nullptr;
   }
 }

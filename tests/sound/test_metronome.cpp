@@ -205,6 +205,41 @@ TEST_F(Pratique, LeMetronomeSArreteAvecLaLecture) {
   for (std::uint32_t m : sortie->messages) EXPECT_EQ(m & 0xFFF0u, 0x7BB0u) << std::hex << m;
 }
 
+// The window repaints after each strike, which takes a while on a large document:
+// a click that falls with a strike is sent before that repaint, as the strike is.
+class FenetreQuiCompte : public FenetreTest {
+ public:
+  explicit FenetreQuiCompte(const SortieEnregistreur& sortie) : sortie_(sortie) {}
+  void repeindre() override {
+    FenetreTest::repeindre();
+    for (std::uint32_t m : sortie_.messages) clics_avant_repeint += est_clic(m);
+  }
+  int clics_avant_repeint = 0;
+
+ private:
+  const SortieEnregistreur& sortie_;
+};
+
+TEST_F(Pratique, LeClicDUnTempsPartAvecLaFrappeAvantLeRepeint) {
+  construire({"N N", "N"}, {1, 1, 1});
+  aides_pratique.metronome = true;
+  FenetreQuiCompte compte(*sortie);
+  pas_pratique();
+  touche_enfoncee(VK_SPACE, {});
+  for (int t = 1; t <= 16; ++t) pas_pratique();
+  sortie->messages.clear();
+  compte.clics_avant_repeint = 0;
+  compte.repeints = 0;
+  pas_pratique();  // the 17th tick strikes packet 2, on beat 2
+  EXPECT_EQ(compte.repeints, 1);
+  EXPECT_EQ(compte.clics_avant_repeint, 1);
+  sortie->messages.clear();
+  for (int t = 18; t <= 33; ++t) pas_pratique();  // the next measure's beat 1, accented
+  EXPECT_EQ(std::count_if(sortie->messages.begin(), sortie->messages.end(), est_clic), 1);
+  EXPECT_EQ(compte.clics_avant_repeint, 2);
+  touche_enfoncee(VK_SPACE, {});
+}
+
 TEST_F(Pratique, DecompteUneMesureAvantLaPremiereFrappe) {
   construire({"N N"}, {1, 1, 3});
   aides_pratique.decompte = true;
