@@ -2,6 +2,7 @@
 // two-digit frets and what breaks them, and the physical keys of both layouts.
 #include <gtest/gtest.h>
 
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <string>
 #include <vector>
@@ -94,9 +95,11 @@ TEST(SaisieChiffres, ToucheDeLaRangeeDesChiffres) {
       {Qt::Key_5, 0, {}, 5},                    // no native key code: Qt's name
       {Qt::Key_Eacute, 0, {}, -1},
   };
+  // A keyboard of our own: without an application, Qt's default one would outlive the test.
+  const QInputDevice clavier("clavier d'essai", 1, QInputDevice::DeviceType::Keyboard);
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.physique);
-    const QKeyEvent e(QEvent::KeyPress, c.cle, c.mods, c.physique, 0, 0);
+    const QKeyEvent e(QEvent::KeyPress, c.cle, c.mods, c.physique, 0, 0, QString(), false, 1, &clavier);
     EXPECT_EQ(chiffre_clavier_principal(e), c.chiffre);
   }
 }
