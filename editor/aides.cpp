@@ -1,6 +1,8 @@
 #include "editor/aides.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -32,6 +34,10 @@ void case_a_cocher(TForm1& fenetre, QAction* action, const char* cle, bool* choi
 }  // namespace
 
 void installer_aides(TForm1& fenetre) {
+  // Installed, the window takes the menu entry's icon, and Wayland ties it to that entry.
+  if (QGuiApplication::desktopFileName().isEmpty()) QGuiApplication::setDesktopFileName("corvane");
+  if (QApplication::windowIcon().isNull()) fenetre.setWindowIcon(QIcon::fromTheme("corvane"));
+
   QMenu* son = fenetre.findChild<QMenu*>("Son1");
   QMenu* reglage = fenetre.findChild<QMenu*>("Rglage1");
   if (son) {
