@@ -31,6 +31,7 @@
 #include "sound/LittleMidi.h"
 #include "sound/instruments.h"
 #include "sound/lecture.h"
+#include "sound/pratique.h"
 #include "sound/sortie_enregistreur.h"
 #include "tests/support/canevas_enregistreur.h"
 #include "tests/support/fenetre_test.h"
@@ -131,8 +132,8 @@ void action(std::uint8_t op, std::uint8_t a, std::uint8_t b) {
       else
         souris_enfoncee(a * 4 - 20, b * 4 - 20);
       break;
-    case 3:  // ticks of the playback timer
-      for (int i = 0; i <= a % 64; ++i) pas_minuterie();
+    case 3:  // ticks of the playback timer, as the window's timer runs them
+      for (int i = 0; i <= a % 64; ++i) pas_pratique();
       break;
     case 4:  // an edit command
       switch (a % 16) {
@@ -202,8 +203,11 @@ void action(std::uint8_t op, std::uint8_t a, std::uint8_t b) {
           repeindre_fenetre();
       }
       break;
-    case 6:  // New or Close, rarely
-      if (a == 0) b % 2 ? commande_nouveau() : commande_fermer();
+    case 6:  // New or Close, rarely; else the practice aids around playback
+      if (a == 0)
+        b % 2 ? commande_nouveau() : commande_fermer();
+      else
+        aides_pratique = AidesPratique{(b & 1) != 0, (b & 2) != 0, (b & 4) != 0};
       break;
     default:  // Save and open again, as a user checks his file
       if (a % 4 == 0) {
@@ -266,6 +270,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
   // The window's start-up on the document named on the command line.
   reinitialiser_etat();
+  aides_pratique = AidesPratique{};
+  reinitialiser_pratique();
   s.fenetre.repeints = 0;
   s.fenetre.dialogues_montres.clear();
   s.fenetre.largeur_ = 872;
