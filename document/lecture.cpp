@@ -19,23 +19,27 @@ constexpr const char* MESSAGE_INVALIDE = "Erreur à l'ouverture : ce n'est pas u
 
 bool est_blanc(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+// A line without the value looked for: its message, and the line is used up.
+[[gnu::cold, gnu::noinline]] bool valeur_absente(std::string_view& ligne) {
+  ligne = {};
+  afficher_message(MESSAGE_INVALIDE);
+  return false;
+}
+
 // extraire_mot on a view of the line: the reader works on views into the file's
-// text, without copying lines or shifting what is left of them.
-bool extraire(std::string_view& ligne, std::string_view& mot) {
-  const std::size_t n = ligne.size();
-  std::size_t i = 0;
-  while (i < n && est_blanc(ligne[i])) ++i;
+// text, without copying lines or shifting what is left of them. Inline: it runs
+// twice for every note of a document.
+inline bool extraire(std::string_view& ligne, std::string_view& mot) {
+  const char* p = ligne.data();
+  const char* const fin = p + ligne.size();
+  while (p < fin && est_blanc(*p)) ++p;
   // A line of spaces or control characters holds no value, as an empty line.
-  if (i == n) {
-    ligne = {};
-    afficher_message(MESSAGE_INVALIDE);
-    return false;
-  }
-  const std::size_t debut = i;
-  while (i < n && !est_blanc(ligne[i])) ++i;
-  mot = ligne.substr(debut, i - debut);
-  while (i < n && est_blanc(ligne[i])) ++i;
-  ligne.remove_prefix(i);
+  if (p == fin) return valeur_absente(ligne);
+  const char* const debut = p;
+  while (p < fin && !est_blanc(*p)) ++p;
+  mot = std::string_view(debut, static_cast<std::size_t>(p - debut));
+  while (p < fin && est_blanc(*p)) ++p;
+  ligne = std::string_view(p, static_cast<std::size_t>(fin - p));
   return true;
 }
 
@@ -101,20 +105,24 @@ void entier_et_mot_borne(std::string_view& ligne, int& i, std::string& w) {
 // The text of a note read on a string. Past the bound, a fret that is an integer
 // (leading zeros, a sign) becomes its number in decimal, which gives the same pitch,
 // and one that is not fails as the whole word does; on a string without pitch,
-// where nothing is converted, the text is cut.
-std::string texte_note_lu(int corde, std::string_view mot) {
-  if (mot.size() <= MOT_LU_MAX) return std::string(mot);
-  if (hauteur_corde_a_vide(corde) >= 0) return std::to_string(texte_vers_entier(mot));
-  return std::string(mot.substr(0, MOT_LU_MAX));
+// where nothing is converted, the text is cut. The text is a view of the word, or
+// of nombre for a number written anew.
+std::string_view texte_note_lu(int corde, std::string_view mot, std::string& nombre) {
+  if (mot.size() <= MOT_LU_MAX) return mot;
+  if (hauteur_corde_a_vide(corde) < 0) return mot.substr(0, MOT_LU_MAX);
+  nombre = std::to_string(texte_vers_entier(mot));
+  return nombre;
 }
 
-void note_lue(std::string_view& ligne, int& corde, std::string& texte) {
+// texte (a view that lives for the whole reading) keeps its value when the line
+// holds no text.
+void note_lue(std::string_view& ligne, int& corde, std::string_view& texte, std::string& nombre) {
   Entier e{corde};
   e.extraire_de(ligne);
   std::string_view m;
   const bool present = extraire(ligne, m);
   e.convertir();
-  if (present) texte = texte_note_lu(corde, m);
+  if (present) texte = texte_note_lu(corde, m, nombre);
 }
 
 // Stops the reading after its one message; never leaves lire_document.
@@ -189,7 +197,8 @@ bool lire_piste(Lecteur& l) {
   int corde = 1;
   std::string mot;
   std::string code = "N";
-  std::string texte;
+  std::string_view texte;  // into the file's text, or into nombre
+  std::string nombre;
   for (int im = 0; im < nbr_mesures; ++im) {
     if (piste->Get_NbrMesure() == MAX_MESURES) {
       piste->ajouterMesure();  // shows the capacity message
@@ -211,8 +220,8 @@ bool lire_piste(Lecteur& l) {
       l.chercher("[NOTE]");
       for (int in = 0; in < nbr_notes; ++in) {
         l.suivante();
-        note_lue(l.ligne, corde, texte);
-        if (texte == "VIDE") texte.clear();
+        note_lue(l.ligne, corde, texte, nombre);
+        if (texte == "VIDE") texte = {};
         paquet->ajouterNote(corde, texte);
       }
     }

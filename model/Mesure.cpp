@@ -13,8 +13,7 @@ CPaquet* Cmesure::Get_Paquet(int i) const {
 }
 
 CPaquet* Cmesure::ajouterPaquet(const std::string& code) {
-  std::string t = code;
-  if (t.empty() && paquet_courant) t = paquet_courant->Get_Duree();
+  const std::string& t = code.empty() && paquet_courant ? paquet_courant->Get_Duree() : code;
   if (NbrPaquet >= MAX_PAQUETS) {
     afficher_message("Cmesure.ajouterPaquet : Nbr maxi de paquet atteind");
     return nullptr;

@@ -11,17 +11,12 @@ using ReserveNotes = Reserve<sizeof(Cnote), alignof(Cnote)>;
 void* Cnote::operator new(std::size_t taille) { return ReserveNotes::instance().prendre(taille); }
 void Cnote::operator delete(void* p, std::size_t taille) noexcept { ReserveNotes::instance().rendre(p, taille); }
 
-int hauteur_corde_a_vide(int corde) {
-  static constexpr int kPitches[] = {64, 59, 55, 50, 45, 40};
-  return corde >= 1 && corde <= 6 ? kPitches[corde - 1] : -1;
-}
-
 void Cnote::Set_Texte(const std::string& t) {
   texte = t;
   calculerHauteur(corde, texte);
 }
 
-void Cnote::calculerHauteur(int corde_, const std::string& texte_) {
+void Cnote::calculerHauteur(int corde_, std::string_view texte_) {
   hauteur = SANS_HAUTEUR;
   if (texte_.size() == 1 && texte_[0] == 'X') {
     hauteur = 0;

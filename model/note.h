@@ -2,17 +2,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class FichierTexteEcriture;
 
 inline constexpr std::uint8_t SANS_HAUTEUR = 120;
 
 // Open-string MIDI pitch of strings 1..6 (standard tuning); -1 outside.
-int hauteur_corde_a_vide(int corde);
+inline int hauteur_corde_a_vide(int corde) {
+  static constexpr int kPitches[] = {64, 59, 55, 50, 45, 40};
+  return corde >= 1 && corde <= 6 ? kPitches[corde - 1] : -1;
+}
 
 class Cnote {
  public:
   Cnote() = default;
+  // The note its packet adds: text and string at once, the text built in place (a
+  // large document holds hundreds of thousands of them); the packet then computes
+  // the pitch.
+  Cnote(int corde_, std::string_view texte_) : corde(corde_), texte(texte_) {}
 
   int Get_X() const { return x; }
   int Get_Y() const { return y; }
@@ -26,7 +34,7 @@ class Cnote {
   bool Get_Selection() const { return selectionnee; }
   void Set_Selection(bool s) { selectionnee = s; }
 
-  void calculerHauteur(int corde_, const std::string& texte_);
+  void calculerHauteur(int corde_, std::string_view texte_);
   void ecrire(FichierTexteEcriture& fichier) const;
   void dessiner(int x_, int y_);  // drawing, editor/
 

@@ -25,18 +25,18 @@ Cnote* CPaquet::Get_Note(int i) const {
   return notes[static_cast<std::size_t>(i - 1)].get();
 }
 
-Cnote* CPaquet::ajouterNote(int corde, const std::string& texte) {
+Cnote* CPaquet::ajouterNote(int corde, std::string_view texte) {
   if (NbrNote >= MAX_NOTES) {
     afficher_message("Cpaquet.ajouterNote : Nbr maxi de Note atteind");
     return nullptr;
   }
   auto& slot = notes[static_cast<std::size_t>(NbrNote)];
-  slot = std::make_unique<Cnote>();
+  // Text and string at once: setting the text on string 0 first, then the string,
+  // would give a pitch that the one computed next replaces, and no conversion.
+  slot.reset(new Cnote(corde, texte));
   ++NbrNote;
   Cnote* n = slot.get();
-  n->Set_Texte(texte);  // string 0 yet: no conversion is tried
-  n->Set_Corde(corde);
-  n->calculerHauteur(corde, texte);
+  n->calculerHauteur(corde, n->Get_Texte());  // a conversion error leaves the note added
   return n;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/note.h"
 
@@ -18,7 +19,7 @@ class CPaquet {
   // 1-based; outside 1..NbrNote shows "CPaquet.Get_Note : Indice incorrect" and gives null.
   Cnote* Get_Note(int i) const;
   // Null (with its message) when full; a conversion error propagates with the note added.
-  Cnote* ajouterNote(int corde, const std::string& texte);
+  Cnote* ajouterNote(int corde, std::string_view texte);
   int Get_NbrNote() const { return NbrNote; }
   const std::string& Get_Duree() const { return duree; }
   void Set_Duree(const std::string& d) { duree = d; }

@@ -1,8 +1,9 @@
 #pragma once
 // Cells of one size for the many small objects of a large document (notes, packets):
-// blocks of cells on a free list, without a heap header each, kept for the next
-// objects. Single-threaded, as the whole model. Under AddressSanitizer every object
-// comes from the heap, so that the sanitizer sees each one.
+// blocks of cells without a heap header each; a cell given back goes on a free list,
+// kept for the next object. Single-threaded, as the whole model. Under
+// AddressSanitizer every object comes from the heap, so that the sanitizer sees each
+// one.
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -28,10 +29,13 @@ class Reserve {
   void* prendre(std::size_t taille) {
 #ifndef CORVANE_SANS_RESERVE
     if (taille == Taille) {
-      if (!libres_) remplir();
-      Case* c = libres_;
-      libres_ = c->suivante;
-      return c;
+      if (libres_) {
+        Case* c = libres_;
+        libres_ = c->suivante;
+        return c;
+      }
+      if (neuve_ == fin_) remplir();
+      return neuve_++;
     }
 #endif
     return ::operator new(taille);
@@ -52,7 +56,7 @@ class Reserve {
 
   // Bytes of the cells that are free (memory accounting).
   std::size_t octets_libres() const {
-    std::size_t n = 0;
+    std::size_t n = static_cast<std::size_t>(fin_ - neuve_);
     for (const Case* c = libres_; c; c = c->suivante) ++n;
     return n * Taille;
   }
@@ -63,17 +67,19 @@ class Reserve {
     alignas(Alignement) unsigned char octets[Taille];
   };
 
-  void remplir() {
-    auto bloc = std::make_unique<Case[]>(taille_bloc_);
-    for (std::size_t i = taille_bloc_; i-- > 0;) {
-      bloc[i].suivante = libres_;
-      libres_ = &bloc[i];
-    }
+  // A new block's cells are handed out in order, as they are: neither cleared nor
+  // linked beforehand, each is first written by the object made in it.
+  [[gnu::noinline]] void remplir() {
+    auto bloc = std::make_unique_for_overwrite<Case[]>(taille_bloc_);
+    neuve_ = bloc.get();
+    fin_ = neuve_ + taille_bloc_;
     blocs_.push_back(std::move(bloc));
     if (taille_bloc_ < 4096) taille_bloc_ *= 2;
   }
 
-  Case* libres_ = nullptr;
+  Case* libres_ = nullptr;  // cells given back, the next one first
+  Case* neuve_ = nullptr;   // the cells of the latest block never handed out yet
+  Case* fin_ = nullptr;
   std::vector<std::unique_ptr<Case[]>> blocs_;
   std::size_t taille_bloc_ = 64;
 };

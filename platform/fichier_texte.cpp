@@ -292,14 +292,3 @@ std::string FichierTexteLecture::lire_ligne() {
 }
 
 void FichierTexteLecture::lire_ligne(std::string& ligne) { ligne.assign(lire_ligne_vue()); }
-
-std::string_view FichierTexteLecture::lire_ligne_vue() {
-  if (fin()) return {};
-  std::size_t lf = contenu_.find('\n', position_);
-  std::size_t fin_ligne = lf == std::string::npos ? contenu_.size() : lf;
-  std::size_t longueur = fin_ligne - position_;
-  if (longueur > 0 && contenu_[fin_ligne - 1] == '\r') --longueur;
-  std::string_view ligne(contenu_.data() + position_, longueur);
-  position_ = lf == std::string::npos ? contenu_.size() : lf + 1;
-  return ligne;
-}

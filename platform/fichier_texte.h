@@ -3,6 +3,7 @@
 // file, 8-bit text lines written with CR LF and read up to LF (a CR before it
 // dropped). Every failure throws ErreurES with the platform's text and the name.
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,9 +84,29 @@ class FichierTexteLecture {
   // The same into an existing buffer, which keeps its capacity from line to line.
   void lire_ligne(std::string& ligne);
   // The same without a copy: valid as long as the file object lives.
-  std::string_view lire_ligne_vue();
+  std::string_view lire_ligne_vue() {
+    if (fin()) return {};
+    const char* debut = contenu_.data() + position_;
+    const char* fin_contenu = contenu_.data() + contenu_.size();
+    const char* lf = fin_de_ligne(debut, fin_contenu);
+    const char* fin_ligne = lf;
+    if (fin_ligne > debut && fin_ligne[-1] == '\r') --fin_ligne;
+    position_ = static_cast<std::size_t>(lf - contenu_.data()) + (lf == fin_contenu ? 0 : 1);
+    return {debut, static_cast<std::size_t>(fin_ligne - debut)};
+  }
 
  private:
+  // The LF that ends the line from p, else fin. A document's lines are a few bytes:
+  // a loop finds their end sooner than a call would, and memchr takes a long line.
+  static const char* fin_de_ligne(const char* p, const char* fin) {
+    const char* court = fin - p > 16 ? p + 16 : fin;
+    for (; p < court; ++p)
+      if (*p == '\n') return p;
+    if (p == fin) return fin;
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(fin - p));
+    return lf ? static_cast<const char*>(lf) : fin;
+  }
+
   std::string contenu_;
   std::size_t position_ = 0;
 };

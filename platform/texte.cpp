@@ -142,14 +142,7 @@ std::string nom_pour_message(std::string_view nom) {
   return sortie;
 }
 
-int texte_vers_entier(std::string_view texte) {
-  // Frets and counts are a few plain digits: read them at once.
-  if (!texte.empty() && texte.size() <= 9) {
-    int valeur = 0;
-    std::size_t i = 0;
-    while (i < texte.size() && texte[i] >= '0' && texte[i] <= '9') valeur = valeur * 10 + (texte[i++] - '0');
-    if (i == texte.size()) return valeur;
-  }
+int texte_vers_entier_general(std::string_view texte) {
   const char* debut = texte.data();
   const char* fin = texte.data() + texte.size();
   if (debut != fin && *debut == '+') ++debut;  // an explicit plus sign is allowed

@@ -21,6 +21,19 @@ std::string mot_pour_message(std::string_view octets);
 inline constexpr std::size_t NOM_MESSAGE_MAX = 120;
 std::string nom_pour_message(std::string_view nom);
 
+// texte_vers_entier for any text: a sign, more digits, or no integer at all.
+int texte_vers_entier_general(std::string_view texte_8bit);
+
 // Decimal integer with an optional sign, within 32 bits. Anything else throws
 // ErreurConversion with "'texte' n'est pas une valeur entière correcte".
-int texte_vers_entier(std::string_view texte_8bit);
+inline int texte_vers_entier(std::string_view texte_8bit) {
+  // Frets, strings and counts are a few plain digits: read them here, at once.
+  if (!texte_8bit.empty() && texte_8bit.size() <= 9) {
+    int valeur = 0;
+    std::size_t i = 0;
+    while (i < texte_8bit.size() && texte_8bit[i] >= '0' && texte_8bit[i] <= '9')
+      valeur = valeur * 10 + (texte_8bit[i++] - '0');
+    if (i == texte_8bit.size()) return valeur;
+  }
+  return texte_vers_entier_general(texte_8bit);
+}

@@ -107,6 +107,28 @@ TEST(FichierTexteLecture, ReadsLfAndCrLfLinesAndEmptyLinesPastTheEnd) {
   EXPECT_TRUE(f.fin());
 }
 
+TEST(FichierTexteLecture, LinesOfEveryLengthAroundTheShortLineScan) {
+  // Short lines are scanned byte by byte, longer ones searched past their first 16
+  // bytes: a line end or a CR on either side of that edge, and a last line without LF.
+  DossierTemporaire d;
+  for (const std::size_t n : {0, 1, 14, 15, 16, 17, 18, 31, 32, 33, 200}) {
+    const std::string ligne(n, 'a');
+    for (const char* fin : {"\n", "\r\n", ""}) {
+      SCOPED_TRACE(std::to_string(n) + (fin[0] == '\r' ? " CR LF" : fin[0] ? " LF" : " no line end"));
+      FichierTexteLecture f(d.ecrire("t.txt", ligne + fin + "b" + fin + ligne + "\r"));
+      if (fin[0]) {
+        EXPECT_EQ(f.lire_ligne(), ligne);
+        EXPECT_EQ(f.lire_ligne(), "b");
+        EXPECT_FALSE(f.fin());
+      }
+      // the CR before the end of the file is dropped too
+      EXPECT_EQ(f.lire_ligne(), fin[0] ? ligne : ligne + "b" + ligne);
+      EXPECT_TRUE(f.fin());
+      EXPECT_EQ(f.lire_ligne(), "");
+    }
+  }
+}
+
 TEST(Message, GoesThroughTheInstalledHandler) {
   std::vector<std::string> vus;
   auto ancien = installer_gestionnaire_message([&](const std::string& t) { vus.push_back(t); });
