@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/memoire.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define CORVANE_SANS_RESERVE 1
 #elif defined(__has_feature)
@@ -71,10 +73,12 @@ class Reserve {
   // linked beforehand, each is first written by the object made in it.
   [[gnu::noinline]] void remplir() {
     auto bloc = std::make_unique_for_overwrite<Case[]>(taille_bloc_);
+    placer_en_memoire(bloc.get(), taille_bloc_ * sizeof(Case));  // written whole soon
     neuve_ = bloc.get();
     fin_ = neuve_ + taille_bloc_;
     blocs_.push_back(std::move(bloc));
-    if (taille_bloc_ < 4096) taille_bloc_ *= 2;
+    // up to blocks of 4 MB, which large pages can serve
+    if (taille_bloc_ * Taille < (std::size_t{4} << 20)) taille_bloc_ *= 2;
   }
 
   Case* libres_ = nullptr;  // cells given back, the next one first

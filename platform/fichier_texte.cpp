@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/erreurs.h"
+#include "platform/memoire.h"
 
 std::string texte_erreur_es(int numero_erreur) {
   switch (numero_erreur) {
@@ -262,6 +263,8 @@ FichierTexteLecture::FichierTexteLecture(const std::string& nom, std::size_t tai
     // Read straight into the text, sized from the file; a file that grows meanwhile
     // (or one of /proc, whose size is 0) is read on in blocks, counted.
     std::size_t lu = 0;
+    contenu_.reserve(static_cast<std::size_t>(st.st_size));
+    placer_en_memoire(contenu_.data(), contenu_.capacity());
     contenu_.resize(static_cast<std::size_t>(st.st_size));
     char bloc[4096];
     for (;;) {
