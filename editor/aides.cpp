@@ -10,6 +10,7 @@
 #include "editor/a_propos.h"
 #include "editor/aide.h"
 #include "editor/clavier_principal.h"
+#include "editor/demarrage.h"
 #include "editor/main.h"
 #include "sound/pratique.h"
 
@@ -36,7 +37,9 @@ void case_a_cocher(TForm1& fenetre, QAction* action, const char* cle, bool* choi
 void installer_aides(TForm1& fenetre) {
   // Installed, the window takes the menu entry's icon, and Wayland ties it to that entry.
   if (QGuiApplication::desktopFileName().isEmpty()) QGuiApplication::setDesktopFileName("corvane");
-  if (QApplication::windowIcon().isNull()) fenetre.setWindowIcon(QIcon::fromTheme("corvane"));
+  // The theme's lookup reads its index: done once the window is drawn.
+  if (QApplication::windowIcon().isNull())
+    apres_premiere_peinture(fenetre.zone, [&fenetre] { fenetre.setWindowIcon(QIcon::fromTheme("corvane")); });
 
   QMenu* son = fenetre.findChild<QMenu*>("Son1");
   QMenu* reglage = fenetre.findChild<QMenu*>("Rglage1");

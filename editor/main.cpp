@@ -26,6 +26,7 @@
 #include "editor/canevas_qt.h"
 #include "editor/clavier_fenetre.h"
 #include "editor/commandes_edition.h"
+#include "editor/demarrage.h"
 #include "editor/entrees.h"
 #include "editor/manche.h"
 #include "editor/navigation.h"
@@ -132,6 +133,8 @@ void proteger(const std::function<void()>& handler) {
 
 TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMainWindow(parent), precedente_(Form1) {
   Q_INIT_RESOURCE(corvane);  // the pictures live in a static library
+  // fonts prepared on a thread of their own meanwhile: editor/demarrage.cpp
+  preparer_demarrage(*this);
   Form1 = this;
   setObjectName("Form1");
   setWindowTitle("Corvane");
