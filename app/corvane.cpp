@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "document/lecture_anticipee.h"
 #include "editor/langue.h"
 #include "editor/main.h"
 #include "sound/LittleMidi.h"
@@ -12,6 +13,9 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (est_mode_lot(arguments)) return executer_mode_lot(arguments);
+  // The document is read on a thread of its own while Qt and the window start.
+  if (const auto documents = documents_ligne_de_commande(arguments); documents.size() == 1)
+    anticiper_lecture(documents.front());
 
   QApplication application(argc, argv);
   QApplication::setOrganizationName("Corvane");

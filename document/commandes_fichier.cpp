@@ -5,6 +5,7 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
+#include "document/lecture_anticipee.h"
 #include "platform/erreurs.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
@@ -105,6 +106,7 @@ void commande_fermer() {
 }
 
 void demarrer(const std::vector<std::string>& documents) {
+  attendre_lecture_anticipee();  // the model is ours from here on
   decalage_vertical = 100;
   tempo = 120;
   reglage_tempo = false;

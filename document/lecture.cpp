@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/etat.h"
+#include "document/lecture_anticipee.h"
 #include "platform/erreurs.h"
 #include "platform/fenetre.h"
 #include "platform/fichier_texte.h"
@@ -156,18 +157,31 @@ class Lecteur {
   FichierTexteLecture& fichier_;
 };
 
+// Where a reading puts the tempo and the track: the editing state (the timer and
+// the track bar following the tempo), or variables of a reading done ahead.
+struct Cible {
+  int& tempo;
+  std::shared_ptr<Cpiste>& piste;
+  bool etat = true;  // the editing state's: the timer and the track bar follow
+
+  void donner_tempo(int t) {
+    tempo = t;
+    if (!etat) return;
+    appliquer_intervalle_timer();
+    if (Form1) Form1->set_position_tempo(tempo);
+  }
+};
+
 // False when the file is refused or the reading had to stop before its end.
-bool lire_piste(Lecteur& l) {
+bool lire_piste(Lecteur& l, Cible& cible) {
   l.chercher("[TAB]");
   l.suivante();
   int ignore = 1;
-  const int tempo_avant = tempo;
-  int t = tempo;
+  const int tempo_avant = cible.tempo;
+  int t = cible.tempo;
   deux_entiers(l.ligne, ignore, t);
   // The track bar's own bounds; also keeps the interval from dividing by zero.
-  tempo = std::clamp(t, TEMPO_MIN, TEMPO_MAX);
-  appliquer_intervalle_timer();
-  if (Form1) Form1->set_position_tempo(tempo);
+  cible.donner_tempo(std::clamp(t, TEMPO_MIN, TEMPO_MAX));
 
   l.chercher("[PISTE]");
   l.suivante();
@@ -180,15 +194,13 @@ bool lire_piste(Lecteur& l) {
   // Every packet the editor makes holds one note per string, and a packet holds 12.
   if (cordes < 1 || cordes > MAX_NOTES) {
     // A refused file changes nothing, its tempo included.
-    tempo = tempo_avant;
-    appliquer_intervalle_timer();
-    if (Form1) Form1->set_position_tempo(tempo);
+    cible.donner_tempo(tempo_avant);
     afficher_message(MESSAGE_INVALIDE);
     return false;
   }
   auto piste = std::make_shared<Cpiste>(cordes);
   piste->instrument = instrument;
-  piste_1 = piste;
+  cible.piste = piste;
 
   // The reader's variables live for the whole reading: a missing value keeps the
   // one read before it.
@@ -228,9 +240,8 @@ bool lire_piste(Lecteur& l) {
   }
   return true;
 }
-}  // namespace
 
-bool lire_document(const std::string& nom) {
+bool lire_dans(const std::string& nom, Cible& cible) {
   std::optional<FichierTexteLecture> fichier;
   try {
     fichier.emplace(nom);
@@ -246,7 +257,7 @@ bool lire_document(const std::string& nom) {
     return false;
   }
   try {
-    return lire_piste(l);
+    return lire_piste(l, cible);
   } catch (const ArretLecture&) {
     return false;
   } catch (const std::bad_alloc&) {
@@ -254,6 +265,19 @@ bool lire_document(const std::string& nom) {
     // platform does.
     throw ErreurES(texte_erreur_es(ENOMEM), nom);
   }
+}
+}  // namespace
+
+bool lire_document(const std::string& nom) {
+  // The start-up's document may have been read ahead, while the window was made.
+  if (std::optional<bool> lu = adopter_lecture_anticipee(nom)) return *lu;
+  Cible cible{tempo, piste_1};
+  return lire_dans(nom, cible);
+}
+
+bool lire_document_hors_etat(const std::string& nom, int& tempo_lu, std::shared_ptr<Cpiste>& piste) {
+  Cible cible{tempo_lu, piste, false};
+  return lire_dans(nom, cible);
 }
 
 // The public forms take the words off the front of the line itself, also when a

@@ -17,9 +17,22 @@ GestionnaireDetail& gestionnaire_detail() {
   static GestionnaireDetail g;
   return g;
 }
+
+thread_local CaptureMessages* capture_du_fil = nullptr;
 }  // namespace
 
+CaptureMessages::CaptureMessages(GestionnaireMessage gestionnaire)
+    : gestionnaire_(std::move(gestionnaire)), precedente_(capture_du_fil) {
+  capture_du_fil = this;
+}
+
+CaptureMessages::~CaptureMessages() { capture_du_fil = precedente_; }
+
 void afficher_message(const std::string& texte) {
+  if (const CaptureMessages* c = capture_du_fil) {
+    c->recevoir(texte);
+    return;
+  }
   auto& g = gestionnaire_courant();
   if (g) {
     g(texte);
@@ -34,7 +47,7 @@ GestionnaireMessage installer_gestionnaire_message(GestionnaireMessage gestionna
 
 void afficher_message(const std::string& texte, const std::string& detail) {
   auto& g = gestionnaire_detail();
-  if (g && !detail.empty()) {
+  if (g && !detail.empty() && !capture_du_fil) {
     g(texte, detail);
   } else {
     afficher_message(texte);

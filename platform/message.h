@@ -13,6 +13,25 @@ void afficher_message(const std::string& texte);
 // Installs a handler and returns the previous one.
 GestionnaireMessage installer_gestionnaire_message(GestionnaireMessage gestionnaire);
 
+// While it lives, the messages of the thread that made it (with or without a detail)
+// go to its handler instead, and nowhere else: a reading done ahead on a thread of
+// its own keeps them to itself. The installed handlers are not touched.
+class CaptureMessages {
+ public:
+  explicit CaptureMessages(GestionnaireMessage gestionnaire);
+  ~CaptureMessages();
+  CaptureMessages(const CaptureMessages&) = delete;
+  CaptureMessages& operator=(const CaptureMessages&) = delete;
+
+  void recevoir(const std::string& texte) const {
+    if (gestionnaire_) gestionnaire_(texte);
+  }
+
+ private:
+  GestionnaireMessage gestionnaire_;
+  CaptureMessages* precedente_;
+};
+
 // A message with a detail shown beside its text, not inside it (the window's box puts
 // it under the text): the file an error is about. Without a detail handler the text
 // alone goes to afficher_message.
