@@ -1,5 +1,9 @@
 #include "app/batch.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -8,7 +12,12 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
+#include "export/audio.h"
+#include "export/document_exporte.h"
 #include "export/exports.h"
+#include "export/midi.h"
+#include "export/musicxml.h"
+#include "export/pdf.h"
 #include "model/piste.h"
 #include "platform/erreurs.h"
 #include "platform/message.h"
@@ -17,18 +26,88 @@
 namespace {
 constexpr const char* VERSION = "Corvane 0.1.0";
 
-enum class Action { editeur, aide, version, lister_ports, export_ascii, export_xhtml, verifier };
+enum class Action { editeur, aide, version, lister_ports, convertir, verifier };
+
+// How an input becomes a track, and a track an output.
+using Lecteur = std::shared_ptr<Cpiste> (*)(const std::string& entree, std::ostream& erreurs);
+using Ecrivain = void (*)(const DocumentExporte& document, const std::string& sortie);
+
+// One conversion of the batch mode, reached by its option or, with -o, by the
+// extensions of its output and input. An importer is one more row: its input
+// extensions, its reader, and the document writer.
+struct Conversion {
+  const char* option;                // the option that names it
+  const char* aide;                  // its line in the help text
+  std::vector<std::string> entrees;  // input extensions (lower case); empty: any document
+  Lecteur lire;
+  std::vector<std::string> sorties;  // output extensions (lower case) that -o takes for it
+  Ecrivain ecrire;
+  bool graphique;  // draws with fonts: needs Qt's GUI part (offscreen)
+};
+
+std::shared_ptr<Cpiste> lire(const std::string& entree, std::ostream& erreurs);
+
+void ascii(const DocumentExporte& d, const std::string& sortie) { ecrire_ascii(d.piste, sortie, adresse_produit()); }
+void xhtml(const DocumentExporte& d, const std::string& sortie) { ecrire_xhtml(d.piste, sortie, adresse_produit()); }
+void wav(const DocumentExporte& d, const std::string& sortie) { ecrire_wav(d, sortie); }
+
+const std::vector<Conversion>& conversions() {
+  static const std::vector<Conversion> table = {
+      {"--export-ascii", "en tablature ASCII", {}, lire, {".txt"}, ascii, false},
+      {"--export-xhtml", "en page XHTML", {}, lire, {".html"}, xhtml, false},
+      {"--export-midi", "en fichier MIDI", {}, lire, {".mid"}, ecrire_midi, false},
+      {"--export-musicxml", "en partition MusicXML", {}, lire, {".musicxml", ".xml"}, ecrire_musicxml, false},
+      {"--export-pdf", "en PDF à imprimer", {}, lire, {".pdf"}, ecrire_pdf, true},
+      {"--export-wav", "en son WAV (synthétiseur intégré)", {}, lire, {".wav"}, wav, false},
+  };
+  return table;
+}
+
+const Conversion* conversion_par_option(const std::string& option) {
+  for (const Conversion& c : conversions())
+    if (option == c.option) return &c;
+  return nullptr;
+}
+
+std::string extension(const std::string& nom) {
+  std::string e = std::filesystem::path(nom).extension().string();
+  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return e;
+}
+
+// The row for these files: one that names the input's extension first, else one
+// that reads any document.
+const Conversion* conversion_par_extensions(const std::string& entree, const std::string& sortie) {
+  const std::string de = extension(entree), vers = extension(sortie);
+  auto contient = [](const std::vector<std::string>& v, const std::string& e) {
+    return std::find(v.begin(), v.end(), e) != v.end();
+  };
+  for (const Conversion& c : conversions())
+    if (contient(c.entrees, de) && contient(c.sorties, vers)) return &c;
+  for (const Conversion& c : conversions())
+    if (c.entrees.empty() && contient(c.sorties, vers)) return &c;
+  return nullptr;
+}
+
+std::string extensions_connues() {
+  std::string liste;
+  for (const Conversion& c : conversions())
+    for (const std::string& e : c.sorties) liste += (liste.empty() ? "" : ", ") + e;
+  return liste;
+}
 
 struct LigneDeCommande {
   Action action = Action::editeur;
+  const Conversion* conversion = nullptr;
   std::string entree;
   std::string sortie;
   std::string port;
   std::vector<std::string> documents;
-  std::string erreur;  // not empty: wrong arguments
+  std::string erreur;         // not empty: wrong arguments, answered with the usage text
+  std::string erreur_courte;  // not empty: a one-line answer (an unknown output format)
 };
 
-bool est_option(const std::string& a) { return a.size() >= 2 && a.compare(0, 2, "--") == 0; }
+bool est_option(const std::string& a) { return (a.size() >= 2 && a.compare(0, 2, "--") == 0) || a == "-o"; }
 
 LigneDeCommande analyser(const std::vector<std::string>& args) {
   LigneDeCommande l;
@@ -58,14 +137,28 @@ LigneDeCommande analyser(const std::vector<std::string>& args) {
       } else {
         l.port = *v;
       }
-    } else if (a == "--export-ascii" || a == "--export-xhtml") {
-      choisir(a == "--export-ascii" ? Action::export_ascii : Action::export_xhtml, a);
+    } else if (const Conversion* c = conversion_par_option(a)) {
+      choisir(Action::convertir, a);
+      l.conversion = c;
       auto in = valeur(i, a);
       if (!in) continue;
       auto out = valeur(i, a);
       if (!out) continue;
       l.entree = *in;
       l.sortie = *out;
+    } else if (a == "-o" || a == "--output") {
+      // As notation programs take it: the output first, its format from its name.
+      choisir(Action::convertir, a);
+      auto out = valeur(i, a);
+      if (!out) continue;
+      auto in = valeur(i, a);
+      if (!in) continue;
+      l.entree = *in;
+      l.sortie = *out;
+      l.conversion = conversion_par_extensions(*in, *out);
+      if (!l.conversion && l.erreur_courte.empty())
+        l.erreur_courte =
+            "format de sortie inconnu pour " + *out + " (extensions connues : " + extensions_connues() + ")";
     } else if (a == "--check") {
       choisir(Action::verifier, a);
       auto in = valeur(i, a);
@@ -134,15 +227,27 @@ int exporter(const LigneDeCommande& l, std::ostream& erreurs) {
     erreurs << l.sortie << " : la sortie serait le document lu lui-même, rien n'a été écrit.\n";
     return LOT_ARGUMENTS;
   }
-  auto piste = lire(l.entree, erreurs);
+  const Conversion& c = *l.conversion;
+  auto piste = c.lire(l.entree, erreurs);
   if (!piste) return LOT_LECTURE;
+  // Fonts and the PDF painter need Qt's GUI part, without a display.
+  static int argc = 3;
+  static char nom[] = "corvane", option[] = "-platform", plateforme[] = "offscreen";
+  static char* argv[] = {nom, option, plateforme, nullptr};
+  std::optional<QGuiApplication> application;
+  if (c.graphique && !QCoreApplication::instance()) {
+    // Qt's own notices (no runtime folder, ...) are no concern of a batch run.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& texte) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << texte.toStdString() << '\n';
+    });
+    application.emplace(argc, argv);
+  }
   try {
-    if (l.action == Action::export_ascii) {
-      ecrire_ascii(*piste, l.sortie, adresse_produit());
-    } else {
-      ecrire_xhtml(*piste, l.sortie, adresse_produit());
-    }
+    c.ecrire(DocumentExporte{*piste, tempo, titre_document(l.entree)}, l.sortie);
   } catch (const ErreurES& e) {
+    erreurs << l.sortie << " : " << e.what() << '\n';
+    return LOT_ECRITURE;
+  } catch (const ErreurExport& e) {
     erreurs << l.sortie << " : " << e.what() << '\n';
     return LOT_ECRITURE;
   }
@@ -175,30 +280,45 @@ int lister_ports(std::ostream& sortie, std::ostream& erreurs) {
 }  // namespace
 
 std::string texte_aide() {
-  return "Usage : corvane [--midi-port NOM] [DOCUMENT.cvn]\n"
-         "        corvane --export-ascii ENTREE.cvn SORTIE.txt\n"
-         "        corvane --export-xhtml ENTREE.cvn SORTIE.html\n"
-         "        corvane --check ENTREE.cvn\n"
-         "\n"
-         "Sans commande, ouvre l'éditeur, avec le document s'il est le seul argument.\n"
-         "\n"
-         "Options :\n"
-         "  --help                         affiche cette aide\n"
-         "  --version                      affiche la version\n"
-         "  --midi-port NOM                joue sur le port MIDI ALSA NOM au lieu du synthétiseur intégré\n"
-         "  --midi-port list               affiche les ports MIDI ALSA disponibles\n"
-         "  --export-ascii ENTREE SORTIE   écrit le document ENTREE en tablature ASCII dans SORTIE\n"
-         "  --export-xhtml ENTREE SORTIE   écrit le document ENTREE en page XHTML dans SORTIE\n"
-         "  --check ENTREE                 vérifie la durée des mesures du document ENTREE\n"
-         "\n"
-         "Les commandes --export-ascii, --export-xhtml et --check n'ouvrent pas de fenêtre.\n"
-         "Code de sortie : 0 réussite, 1 mesure incorrecte (--check) ou ports illisibles,\n"
-         "2 arguments incorrects, 3 document illisible, 4 écriture impossible.\n";
+  // Options in a column wide enough for the longest.
+  auto ligne = [](std::string option, const std::string& texte) {
+    option.resize(std::max<std::size_t>(option.size() + 1, 34), ' ');
+    return "  " + option + texte + "\n";
+  };
+  std::string t =
+      "Usage : corvane [--midi-port NOM] [DOCUMENT.cvn]\n"
+      "        corvane --export-FORMAT ENTREE.cvn SORTIE\n"
+      "        corvane -o SORTIE ENTREE.cvn\n"
+      "        corvane --check ENTREE.cvn\n"
+      "\n"
+      "Sans commande, ouvre l'éditeur, avec le document s'il est le seul argument.\n"
+      "\n"
+      "Options :\n";
+  t += ligne("--help", "affiche cette aide");
+  t += ligne("--version", "affiche la version");
+  t += ligne("--midi-port NOM", "joue sur le port MIDI ALSA NOM au lieu du synthétiseur intégré");
+  t += ligne("--midi-port list", "affiche les ports MIDI ALSA disponibles");
+  std::string formats;
+  for (const Conversion& c : conversions()) {
+    t += ligne(std::string(c.option) + " ENTREE SORTIE",
+               std::string("écrit le document ENTREE ") + c.aide + " dans SORTIE");
+    std::string extensions;
+    for (const std::string& e : c.sorties) extensions += (extensions.empty() ? "" : " ou ") + e;
+    formats += (formats.empty() ? "" : ", ") + extensions;
+  }
+  t += ligne("-o, --output SORTIE ENTREE", "la même conversion, au format que donne l'extension de SORTIE :");
+  t += ligne("", formats);
+  t += ligne("--check ENTREE", "vérifie la durée des mesures du document ENTREE");
+  t += "\n"
+       "Les conversions et --check n'ouvrent pas de fenêtre.\n"
+       "Code de sortie : 0 réussite, 1 mesure incorrecte (--check) ou ports illisibles,\n"
+       "2 arguments incorrects ou format inconnu, 3 document illisible, 4 écriture impossible.\n";
+  return t;
 }
 
 bool est_mode_lot(const std::vector<std::string>& arguments) {
   LigneDeCommande l = analyser(arguments);
-  return l.action != Action::editeur || !l.erreur.empty();
+  return l.action != Action::editeur || !l.erreur.empty() || !l.erreur_courte.empty();
 }
 
 int executer_mode_lot(const std::vector<std::string>& arguments) {
@@ -211,6 +331,10 @@ int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& s
     erreurs << "corvane : " << l.erreur << "\n\n" << texte_aide();
     return LOT_ARGUMENTS;
   }
+  if (!l.erreur_courte.empty()) {
+    erreurs << "corvane : " << l.erreur_courte << '\n';
+    return LOT_ARGUMENTS;
+  }
   switch (l.action) {
     case Action::aide:
       sortie << texte_aide();
@@ -220,8 +344,7 @@ int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& s
       return LOT_REUSSI;
     case Action::lister_ports:
       return lister_ports(sortie, erreurs);
-    case Action::export_ascii:
-    case Action::export_xhtml:
+    case Action::convertir:
       return exporter(l, erreurs);
     case Action::verifier:
       return verifier(l, sortie, erreurs);

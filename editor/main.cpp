@@ -26,6 +26,7 @@
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
 #include "editor/manche.h"
+#include "editor/menu_exports.h"
 #include "editor/navigation.h"
 #include "export/exports.h"
 #include "platform/canevas.h"
@@ -138,6 +139,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   setCentralWidget(zone);
   creer_panneau();
   creer_menus();
+  ajouter_menus_exports(*this);
   creer_barre_etat();
 
   Timer = new QTimer(this);

@@ -96,6 +96,12 @@ void FichierTexteEcriture::ecrire_ligne(std::string_view octets) {
   if (tampon_.size() >= (1u << 16)) vider_tampon();
 }
 
+void FichierTexteEcriture::ecrire_octets(std::string_view octets) {
+  if (fd_ < 0) echec(EBADF);
+  tampon_.append(octets);
+  if (tampon_.size() >= (1u << 16)) vider_tampon();
+}
+
 void FichierTexteEcriture::vider_tampon() {
   std::size_t fait = 0;
   while (fait < tampon_.size()) {

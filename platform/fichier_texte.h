@@ -20,6 +20,9 @@ class FichierTexteEcriture {
 
   void ecrire_ligne(std::string_view octets);  // adds CR LF
   void valider();                              // completes the file and puts it in place
+  // Bytes exactly as given, no line end: binary exports (MIDI, WAV, PDF) share the
+  // same temporary file and rename.
+  void ecrire_octets(std::string_view octets);
 
  private:
   void vider_tampon();
