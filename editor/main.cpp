@@ -492,6 +492,8 @@ QAction* TForm1::ajouter_action(QMenu* menu, const char* nom, const QString& leg
                                const QKeySequence& raccourci, QAction* avant) {
   auto* a = new QAction(legende, menu);
   a->setObjectName(nom);
+  // Tells it from the designed items, which keep their places and captions.
+  a->setProperty("hors_menus_concus", true);
   if (!raccourci.isEmpty()) a->setShortcut(raccourci);
   if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { proteger(h); });
   menu->insertAction(avant, a);

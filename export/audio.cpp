@@ -117,11 +117,12 @@ void ecrire_wav(const DocumentExporte& document, const std::string& nom_fichier,
     throw ErreurExport("Le morceau est trop long pour un fichier WAV (plus de 6 h 45 au tempo " +
                        std::to_string(document.tempo) + ") : aucun fichier écrit.");
 
+  // The target first: a wrong folder is said at once, before the SoundFont loads.
+  FichierTexteEcriture fichier(nom_fichier);
   options.hors_ligne = true;
   SortieSynthetiseur synth(std::move(options));
   if (const int code = synth.ouvrir(); code != SortieSynthetiseur::OK)
     throw ErreurExport(synth.erreur_texte(code) + " : aucun fichier WAV écrit.");
-  FichierTexteEcriture fichier(nom_fichier);
   if (!synth.attendre_pret(std::chrono::seconds(120))) {
     // A loading that failed gives its reason to the first message sent.
     const int code = synth.envoyer(0x7BB0);

@@ -69,7 +69,6 @@ ListeSon evenements_son(const Cpiste& piste) {
     liste.duree = l.debut + l.duree;
   }
   for (int canal = 0; canal < CORDES_JOUEES; ++canal) ajouter(liste.duree, Type::couper_notes, canal, 0, 0);
-  // A note that ends where the next one on its string starts is released first.
   std::stable_sort(liste.evenements.begin(), liste.evenements.end(), [](const EvenementSon& a, const EvenementSon& b) {
     if (a.temps != b.temps) return a.temps < b.temps;
     return a.type < b.type;

@@ -36,10 +36,12 @@ struct PasLecture {
 std::vector<PasLecture> parcours_lecture(const Cpiste& piste);
 
 struct EvenementSon {
+  // At one time, in this order: a note that ends where the next one on its
+  // string starts is released first.
   enum class Type : std::uint8_t {
+    programme,     // program change
     fin_note,      // note off
     couper_notes,  // all notes off (controller 123) on the channel
-    programme,     // program change
     note,          // note on
   };
   std::int64_t temps = 0;  // units
