@@ -17,6 +17,16 @@ e2e_preparer
 e2e_xvfb
 e2e_openbox
 
+# Waits up to 5 s for a file that is not empty.
+attendre_fichier() {
+  local _
+  for _ in $(seq 1 50); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 V=VIDE
 paquet() {
   local code=$1
@@ -47,11 +57,7 @@ sleep 1.5
 e2e_touches ctrl+a
 xdotool type --delay 15 "$dossier/exporte"
 e2e_touches Return
-for _ in $(seq 1 50); do
-  [ -s "$dossier/exporte.pdf" ] && break
-  sleep 0.1
-done
-[ -s "$dossier/exporte.pdf" ] || e2e_echec "no PDF after Fichier > Exporter > PDF"
+attendre_fichier "$dossier/exporte.pdf" || e2e_echec "no PDF after Fichier > Exporter > PDF"
 pdfinfo "$dossier/exporte.pdf" | grep -Eq '^Pages: +1$' || e2e_echec "the exported PDF is not one page"
 texte=$(pdftotext -layout "$dossier/exporte.pdf" - | tr -s ' \n' ' ')
 for attendu in "morceau" "Tempo = 120" "Electric guitar (clean)" "3" "12" "5" "Page 1 / 1"; do
@@ -90,11 +96,7 @@ done
 [ -n "$dialogue" ] || e2e_echec "Ctrl+P showed no print dialog"
 sleep 0.5
 e2e_touches Return
-for _ in $(seq 1 50); do
-  [ -s "$HOME/morceau.pdf" ] && break
-  sleep 0.1
-done
-[ -s "$HOME/morceau.pdf" ] || e2e_echec "nothing printed: no $HOME/morceau.pdf"
+attendre_fichier "$HOME/morceau.pdf" || e2e_echec "nothing printed: no $HOME/morceau.pdf"
 pdftotext "$HOME/morceau.pdf" - | grep -q "Page 1 / 1" || e2e_echec "the printed pages lack their number"
 
 # A click on string 4 of packet 2 (x 96 of the drawing, y 100 + 36), then Num

@@ -10,6 +10,7 @@
 #include "export/audio.h"
 #include "export/outils_export.h"
 #include "platform/erreurs.h"
+#include "support/analyse_son.h"
 #include "support/enregistreur_messages.h"
 #include "support/programmes_externes.h"
 
@@ -43,39 +44,6 @@ Wav lire_wav(const std::string& nom) {
     w.mono.push_back((g + d) / 65536.0f);
   }
   return w;
-}
-
-double efficace(const std::vector<float>& son, std::size_t debut, std::size_t fin) {
-  double somme = 0;
-  for (std::size_t i = debut; i < fin; ++i) somme += double(son[i]) * son[i];
-  return std::sqrt(somme / double(fin - debut));
-}
-
-// Fundamental by autocorrelation, as the synthesizer's own test measures it: the
-// first lag whose normalised correlation comes close to the best one, refined by a
-// parabola through its neighbours.
-double fondamentale(const std::vector<float>& son, int frequence) {
-  const int mini = frequence / 2000, maxi = frequence / 60;
-  const std::size_t n = son.size() - static_cast<std::size_t>(maxi) - 1;
-  std::vector<double> r(maxi + 2, 0.0);
-  double energie = 0;
-  for (std::size_t i = 0; i < n; ++i) energie += double(son[i]) * son[i];
-  if (energie <= 0) return 0;
-  for (int d = mini - 1; d <= maxi + 1; ++d) {
-    double s = 0;
-    for (std::size_t i = 0; i < n; ++i) s += double(son[i]) * son[i + d];
-    r[d] = s / energie;
-  }
-  double meilleur = 0;
-  for (int d = mini; d <= maxi; ++d) meilleur = std::max(meilleur, r[d]);
-  for (int d = mini; d <= maxi; ++d) {
-    if (r[d] >= 0.9 * meilleur && r[d] >= r[d - 1] && r[d] >= r[d + 1]) {
-      const double a = r[d - 1], b = r[d], c = r[d + 1];
-      const double denominateur = a - 2 * b + c;
-      return frequence / (d + (denominateur != 0 ? 0.5 * (a - c) / denominateur : 0));
-    }
-  }
-  return 0;
 }
 
 std::vector<float> tranche(const std::vector<float>& son, double debut, double fin) {
