@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include "document/etat.h"
 #include "editor/Outils.h"
@@ -18,6 +22,7 @@
 #include "model/piste.h"
 #include "platform/canevas.h"
 #include "platform/fenetre.h"
+#include "platform/texte.h"
 #include "sound/LittleMidi.h"
 
 namespace {
@@ -89,10 +94,18 @@ class FenetrePage : public Fenetre {
 };
 
 // Paper: every ink black, every background white, and only the band of systems
-// of the page counts as visible, so that the drawing skips the rest.
+// of the page counts as visible, so that the drawing skips the rest. The texts of
+// a measure are kept until the next line is drawn, then their white backgrounds
+// go in one go and the texts after them: the same picture as text after text (the
+// texts of a measure never overlap), with far fewer changes of the PDF's state.
 class CanevasPapier : public Canevas {
  public:
-  CanevasPapier(Canevas& c, ZoneVisible zone) : c_(c), zone_(zone) { initialiser_canevas(*this); }
+  CanevasPapier(CanevasQt& c, QPainter& peintre, ZoneVisible zone) : c_(c), peintre_(peintre), zone_(zone) {
+    initialiser_canevas(*this);
+  }
+  ~CanevasPapier() override { vider(); }
+  CanevasPapier(const CanevasPapier&) = delete;
+  CanevasPapier& operator=(const CanevasPapier&) = delete;
 
   void set_couleur_stylo(TColor c) override {
     stylo_ = c;
@@ -106,26 +119,78 @@ class CanevasPapier : public Canevas {
     c_.set_couleur_brosse(clWhite);
   }
   TColor couleur_brosse() const override { return brosse_; }
-  void set_style_brosse(StyleBrosse s) override { c_.set_style_brosse(s); }
-  StyleBrosse style_brosse() const override { return c_.style_brosse(); }
-  void set_police(const std::string& nom) override { c_.set_police(nom); }
-  std::string police() const override { return c_.police(); }
-  void set_taille_police(int points) override { c_.set_taille_police(points); }
-  int taille_police() const override { return c_.taille_police(); }
+  void set_style_brosse(StyleBrosse s) override { style_ = s; }
+  StyleBrosse style_brosse() const override { return style_; }
+  void set_police(const std::string& nom) override { police_ = nom; }
+  std::string police() const override { return police_; }
+  void set_taille_police(int points) override { taille_ = points; }
+  int taille_police() const override { return taille_; }
   void set_couleur_police(TColor c) override {
-    police_ = c;
+    encre_ = c;
     c_.set_couleur_police(clBlack);
   }
-  TColor couleur_police() const override { return police_; }
-  void MoveTo(int x, int y) override { c_.MoveTo(x, y); }
-  void LineTo(int x, int y) override { c_.LineTo(x, y); }
-  void TextOut(int x, int y, const std::string& texte) override { c_.TextOut(x, y, texte); }
+  TColor couleur_police() const override { return encre_; }
+  void MoveTo(int x, int y) override {
+    vider();
+    c_.MoveTo(x, y);
+  }
+  void LineTo(int x, int y) override {
+    vider();
+    c_.LineTo(x, y);
+  }
+  void TextOut(int x, int y, const std::string& texte) override {
+    if (texte.empty()) return;
+    if (style_ == StyleBrosse::Plein) {
+      const QFontMetrics& m = metriques(police_, taille_);
+      fonds_.append(QRect(x, y, m.horizontalAdvance(QString::fromStdString(cp1252_vers_utf8(texte))), m.height()));
+    }
+    textes_.push_back({x, y, texte, police_, taille_});
+  }
   ZoneVisible zone_visible() const override { return zone_; }
 
  private:
-  Canevas& c_;
+  struct Texte {
+    int x, y;
+    std::string texte, police;
+    int taille;
+  };
+
+  const QFontMetrics& metriques(const std::string& police, int taille) {
+    for (const auto& [p, t, m] : metriques_)
+      if (t == taille && p == police) return *m;
+    metriques_.emplace_back(police, taille, std::make_unique<QFontMetrics>(CanevasQt::police_qt(police, taille)));
+    return *std::get<2>(metriques_.back());
+  }
+
+  void vider() {
+    if (!fonds_.isEmpty()) {
+      // The screen canvas keeps track of the painter's pen: give it back as it was.
+      peintre_.save();
+      peintre_.setPen(Qt::NoPen);
+      peintre_.setBrush(Qt::white);
+      peintre_.drawRects(fonds_);
+      peintre_.restore();
+      fonds_.clear();
+    }
+    c_.set_style_brosse(StyleBrosse::Transparent);
+    for (const Texte& t : textes_) {
+      c_.set_police(t.police);
+      c_.set_taille_police(t.taille);
+      c_.TextOut(t.x, t.y, t.texte);
+    }
+    textes_.clear();
+  }
+
+  CanevasQt& c_;
+  QPainter& peintre_;
   ZoneVisible zone_;
-  TColor stylo_ = clBlack, brosse_ = clBtnFace, police_ = clBlack;
+  TColor stylo_ = clBlack, brosse_ = clBtnFace, encre_ = clBlack;
+  StyleBrosse style_ = StyleBrosse::Plein;
+  std::string police_;
+  int taille_ = TAILLE_TEXTE;
+  QList<QRect> fonds_;
+  std::vector<Texte> textes_;
+  std::vector<std::tuple<std::string, int, std::unique_ptr<QFontMetrics>>> metriques_;
 };
 
 // Paper shows no selection: the current note loses its mark while the pages are
@@ -263,7 +328,7 @@ int peindre_pages(QPagedPaintDevice& support, const DocumentExporte& d) {
       peintre.setClipRect(QRect(0, 0, plan.largeur_dessin, bande));
       {
         CanevasQt ecran(peintre);
-        CanevasPapier papier(ecran, ZoneVisible{0, 0, plan.largeur_dessin, bande});
+        CanevasPapier papier(ecran, peintre, ZoneVisible{0, 0, plan.largeur_dessin, bande});
         CanevasCourant courant(&papier);
         // The page's first system at the top of its band.
         d.piste.dessiner(X_SYSTEME, DESSUS_SYSTEME - premier * HAUTEUR_SYSTEME);
