@@ -179,12 +179,11 @@ TEST_F(FenetreReelle, TempoTrackBarShowsAndHides) {
   EXPECT_FALSE(fenetre->barre_tempo_visible());
 }
 
-// Menus: captions in order ("-" a separator, ">" a submenu), shortcuts, pictures;
-// the items that features add beyond the designed menus are left out.
+// Menus: captions in order ("-" a separator, ">" a submenu), shortcuts, pictures.
 std::string contenu(const QMenu* m) {
   std::string t;
   for (const QAction* a : m->actions()) {
-    if (a->property("hors_menus_concus").toBool()) continue;
+    if (a->property(AJOUT_HORS_MENUS_CONCUS).toBool()) continue;  // beyond the designed menus
     if (!t.empty()) t += "|";
     if (a->isSeparator()) {
       t += "-";
