@@ -70,7 +70,7 @@ void exporter(const char* filtre, const char* extension, Ecrivain ecrire) {
     CurseurAttente attente;
     ecrire(DocumentExporte{*piste, tempo, titre_document(nom_fichier)}, *nom);
   } catch (const ErreurES& e) {
-    afficher_message(e.what());
+    afficher_erreur(e);
   } catch (const ErreurExport& e) {
     afficher_message(e.what());
   }

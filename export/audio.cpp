@@ -75,7 +75,7 @@ std::uint32_t message(const EvenementSon& e) {
 // Renders the synthesizer up to a sample frame into the file.
 class Rendu {
  public:
-  Rendu(SortieSynthetiseur& synth, FichierTexteEcriture& fichier)
+  Rendu(SortieSynthetiseur& synth, FichierEcriture& fichier)
       : synth_(synth), fichier_(fichier), gauche_(BLOC), droite_(BLOC) {
     octets_.reserve(BLOC * CANAUX * OCTETS_ECHANTILLON);
   }
@@ -91,14 +91,14 @@ class Rendu {
           ajouter_16(octets_, static_cast<std::uint32_t>(e) & 0xFFFF);
         }
       }
-      fichier_.ecrire_octets(octets_);
+      fichier_.ecrire(octets_);
       position_ += n;
     }
   }
 
  private:
   SortieSynthetiseur& synth_;
-  FichierTexteEcriture& fichier_;
+  FichierEcriture& fichier_;
   std::vector<float> gauche_, droite_;
   std::string octets_;
   long long position_ = 0;
@@ -118,7 +118,7 @@ void ecrire_wav(const DocumentExporte& document, const std::string& nom_fichier,
                        std::to_string(document.tempo) + ") : aucun fichier écrit.");
 
   // The target first: a wrong folder is said at once, before the SoundFont loads.
-  FichierTexteEcriture fichier(nom_fichier);
+  FichierEcriture fichier(nom_fichier);
   options.hors_ligne = true;
   SortieSynthetiseur synth(std::move(options));
   if (const int code = synth.ouvrir(); code != SortieSynthetiseur::OK)
@@ -131,7 +131,7 @@ void ecrire_wav(const DocumentExporte& document, const std::string& nom_fichier,
                        " : aucun fichier WAV écrit.");
   }
 
-  fichier.ecrire_octets(entete(total));
+  fichier.ecrire(entete(total));
   Rendu rendu(synth, fichier);
   for (const EvenementSon& e : son.evenements) {
     rendu.jusqua(trame(e.temps, document.tempo));

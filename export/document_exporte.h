@@ -22,7 +22,3 @@ class ErreurExport : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// Writes the bytes through a temporary file renamed over the target: a failure
-// (ErreurES) leaves an earlier file whole and nothing else behind.
-void enregistrer_octets(const std::string& nom_fichier, const std::string& octets);

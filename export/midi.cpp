@@ -6,6 +6,7 @@
 
 #include "model/piste.h"
 #include "sound/LittleMidi.h"
+#include "platform/fichier_texte.h"
 #include "sound/evenements.h"
 
 namespace {
@@ -109,5 +110,5 @@ std::string octets_midi(const DocumentExporte& document) {
 }
 
 void ecrire_midi(const DocumentExporte& document, const std::string& nom_fichier) {
-  enregistrer_octets(nom_fichier, octets_midi(document));
+  ecrire_fichier(nom_fichier, octets_midi(document));
 }

@@ -8,6 +8,7 @@
 #include "model/note.h"
 #include "model/piste.h"
 #include "sound/LittleMidi.h"
+#include "platform/fichier_texte.h"
 #include "sound/evenements.h"
 
 namespace {
@@ -236,5 +237,5 @@ std::string texte_musicxml(const DocumentExporte& d) {
 }
 
 void ecrire_musicxml(const DocumentExporte& document, const std::string& nom_fichier) {
-  enregistrer_octets(nom_fichier, texte_musicxml(document));
+  ecrire_fichier(nom_fichier, texte_musicxml(document));
 }

@@ -22,6 +22,7 @@
 #include "model/piste.h"
 #include "platform/canevas.h"
 #include "platform/fenetre.h"
+#include "platform/fichier_texte.h"
 #include "platform/texte.h"
 #include "sound/LittleMidi.h"
 
@@ -357,5 +358,5 @@ std::string octets_pdf(const DocumentExporte& document) {
 }
 
 void ecrire_pdf(const DocumentExporte& document, const std::string& nom_fichier) {
-  enregistrer_octets(nom_fichier, octets_pdf(document));
+  ecrire_fichier(nom_fichier, octets_pdf(document));
 }

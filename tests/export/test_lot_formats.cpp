@@ -12,6 +12,7 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "export/document_codes.h"
+#include "platform/fichier_texte.h"
 #include "support/enregistreur_messages.h"
 #include "support/programmes_externes.h"
 
@@ -174,7 +175,7 @@ TEST_F(LotFormats, EchecsSansFichierPartiel) {
          "Erreur à l'ouverture : ce n'est pas un fichier valable\n" + tronque +
              " : document illisible, rien n'a été fait.\n"},
         // the disk fills up while the file is written
-        {{"-o", plein, entree}, 4, plein + " : Erreur E/S " + std::to_string(EFBIG) + "\n", 200},
+        {{"-o", plein, entree}, 4, plein + " : " + texte_erreur_es(EFBIG) + "\n", 200},
     };
     for (const Cas& c : cas) {
       SCOPED_TRACE(c.erreurs);
