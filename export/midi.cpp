@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "model/piste.h"
-#include "sound/LittleMidi.h"
 #include "platform/fichier_texte.h"
+#include "sound/LittleMidi.h"
 #include "sound/evenements.h"
 
 namespace {

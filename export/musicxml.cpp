@@ -7,8 +7,8 @@
 #include "model/duree.h"
 #include "model/note.h"
 #include "model/piste.h"
-#include "sound/LittleMidi.h"
 #include "platform/fichier_texte.h"
+#include "sound/LittleMidi.h"
 #include "sound/evenements.h"
 
 namespace {
