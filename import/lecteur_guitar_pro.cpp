@@ -127,7 +127,7 @@ struct PisteGp {
 
 class LecteurGp {
  public:
-  explicit LecteurGp(std::string_view octets) : o_(octets) {}
+  explicit LecteurGp(std::string_view octets) : donnees_(octets), o_(octets) {}
 
   PartitionSource lire() {
     version();
@@ -186,6 +186,8 @@ class LecteurGp {
 
  private:
   void version() {
+    if (o_.reste() < 31 || o_.octet() > 30) throw ErreurImport("ce n'est pas un fichier Guitar Pro 3, 4 ou 5");
+    o_ = Octets(donnees_);
     const std::string v = o_.chaine_fixe(30);
     static const std::pair<const char*, int> versions[] = {
         {"FICHIER GUITAR PRO v3.00", 300}, {"FICHIER GUITAR PRO v4.00", 400}, {"FICHIER GUITAR PRO v4.06", 406},
@@ -478,6 +480,7 @@ class LecteurGp {
     }
   }
 
+  std::string_view donnees_;
   Octets o_;
   int version_ = 0;
   std::array<Canal, 64> canaux_{};

@@ -1,0 +1,116 @@
+#include "editor/menu_import.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "document/commandes_fichier.h"
+#include "editor/main.h"
+#include "import/commande_import.h"
+#include "import/importation.h"
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The local files of a drop that can be imported.
+QStringList fichiers_importables(const QMimeData* donnees) {
+  QStringList r;
+  if (!donnees || !donnees->hasUrls()) return r;
+  for (const QUrl& u : donnees->urls())
+    if (u.isLocalFile() && importation::est_importable(u.toLocalFile().toStdString())) r << u.toLocalFile();
+  return r;
+}
+
+class ImportFenetre : public QObject, public ReponsesImport {
+ public:
+  explicit ImportFenetre(TForm1* fenetre) : QObject(fenetre), fenetre_(fenetre) {
+    precedentes_ = installer_reponses_import(this);
+  }
+  ~ImportFenetre() override { installer_reponses_import(precedentes_); }
+
+  std::optional<int> choisir_piste(const std::vector<std::string>& legendes, int defaut) override {
+    QStringList l;
+    for (const std::string& s : legendes) l << q(s);
+    bool ok = false;
+    const QString choisi = QInputDialog::getItem(fenetre_, "Importer", "Piste à importer :", l, defaut, false, &ok);
+    if (!ok) return std::nullopt;
+    return static_cast<int>(l.indexOf(choisi));
+  }
+
+  // One note at a time beside the window; it never takes the keyboard, so typing
+  // goes on into the tablature.
+  void montrer_resume(const std::string& titre, const std::string& texte) override {
+    if (!resume_) {
+      resume_ = new QWidget(fenetre_, Qt::Tool);
+      resume_->setObjectName("ResumeImport");
+      resume_->setAttribute(Qt::WA_ShowWithoutActivating);
+      resume_->setAttribute(Qt::WA_DeleteOnClose);
+      resume_->setFocusPolicy(Qt::NoFocus);
+      auto* pile = new QVBoxLayout(resume_);
+      auto* etiquette = new QLabel(resume_);
+      etiquette->setObjectName("ResumeImportTexte");
+      etiquette->setTextInteractionFlags(Qt::NoTextInteraction);
+      pile->addWidget(etiquette);
+      auto* fermer = new QPushButton("Fermer", resume_);
+      fermer->setFocusPolicy(Qt::NoFocus);
+      QObject::connect(fermer, &QPushButton::clicked, resume_, &QWidget::close);
+      pile->addWidget(fermer, 0, Qt::AlignRight);
+    }
+    resume_->setWindowTitle(q(titre));
+    resume_->findChild<QLabel*>("ResumeImportTexte")->setText(q(texte));
+    resume_->adjustSize();
+    resume_->move(fenetre_->geometry().topRight() + QPoint(8, 0));
+    resume_->show();
+  }
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override {
+    if (objet != fenetre_) return false;
+    if (e->type() == QEvent::DragEnter) {
+      auto* d = static_cast<QDragEnterEvent*>(e);
+      if (!fichiers_importables(d->mimeData()).isEmpty()) d->acceptProposedAction();
+      return true;
+    }
+    if (e->type() == QEvent::Drop) {
+      auto* d = static_cast<QDropEvent*>(e);
+      const QStringList f = fichiers_importables(d->mimeData());
+      if (f.isEmpty()) return true;
+      d->acceptProposedAction();
+      const std::string nom = f.front().toStdString();
+      proteger([&] { importer_document(nom); });
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  TForm1* fenetre_;
+  QPointer<QWidget> resume_;
+  ReponsesImport* precedentes_ = nullptr;
+};
+
+}  // namespace
+
+void installer_import(TForm1* fenetre) {
+  auto* import = new ImportFenetre(fenetre);
+  fenetre->installEventFilter(import);
+  fenetre->setAcceptDrops(true);
+  QMenu* fichier = fenetre->findChild<QMenu*>("Fichier1");
+  QAction* apres_ouvrir = fichier ? fenetre->findChild<QAction*>("Enregistrer_menu") : nullptr;
+  if (fichier)
+    fenetre->ajouter_action(
+        fichier, "Importer_menu", "Importer...", [] { commande_importer(); }, {}, apres_ouvrir);
+  ouvrir_fichier_etranger = [](const std::string& nom) {
+    if (!importation::est_importable(nom)) return false;
+    importer_document(nom);
+    return true;
+  };
+}
