@@ -175,7 +175,8 @@ class Convertisseur {
   }
 
   // Notes known by their pitch only, on the strings left free: highest pitch on the
-  // highest free string, frets as low and as close together as they can be.
+  // highest free string, frets as low and as close together as they can be; a
+  // note out of reach on the string nearest to it.
   void placer(std::vector<int> hauteurs, Evenement& e) {
     std::vector<int> libres;
     for (int c = 1; c <= std::min(6, cordes_); ++c)
@@ -200,7 +201,8 @@ class Convertisseur {
       int hors = 0, max_f = 0, somme = 0;
       for (std::size_t i = 0; i < k; ++i) {
         const int f = hauteurs[i] - ACCORDAGE_STANDARD[static_cast<std::size_t>(cordes[i] - 1)];
-        if (f < 0 || f > 29) ++hors;
+        // out of reach: how far, so that a note below the low E goes to string 6
+        hors += f < 0 ? -f : f > 29 ? f - 29 : 0;
         max_f = std::max(max_f, std::clamp(f, 0, 29));
         somme += std::clamp(f, 0, 29);
       }
