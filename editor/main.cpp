@@ -495,6 +495,7 @@ QAction* TForm1::ajouter_action(QMenu* menu, const char* nom, const QString& leg
                                const QKeySequence& raccourci, QAction* avant) {
   auto* a = new QAction(legende, menu);
   a->setObjectName(nom);
+  a->setProperty("hors_menus_concus", true);  // tells the designed items from the added ones
   if (!raccourci.isEmpty()) a->setShortcut(raccourci);
   if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { proteger(h); });
   menu->insertAction(avant, a);
