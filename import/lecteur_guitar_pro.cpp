@@ -293,9 +293,8 @@ class LecteurGp {
     o_.sauter(4);  // colour
     if (capo < 0 || capo > 29) o_.refuser("capodastre incorrect");
     p.source.capo = capo;
-    const int index = (port - 1) * 16 + (canal - 1);
-    if (index >= 0 && index < 64) {
-      const int programme = canaux_[static_cast<std::size_t>(index)].programme;
+    if (port >= 1 && port <= 4 && canal >= 1 && canal <= 16) {
+      const int programme = canaux_[static_cast<std::size_t>((port - 1) * 16 + (canal - 1))].programme;
       if (programme >= 0 && programme <= 127) p.source.programme = programme;
     }
     p.source.percussion = (drapeaux & 0x01) != 0 || canal == 10;

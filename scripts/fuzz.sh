@@ -22,3 +22,15 @@ mkdir -p "$artefacts"
 ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1 \
   ./build-fuzz/fuzz/fuzz_lecture "$corpus" -max_total_time="$duree" -timeout=1 -rss_limit_mb=256 \
   -artifact_prefix="$artefacts/" -print_final_stats=1
+
+# The import readers (MusicXML with .mxl, Guitar Pro 3 to 5) and their conversion,
+# a minute each by default, on copies of their seed corpora.
+duree_import="${CORVANE_FUZZ_IMPORT_SECONDES:-60}"
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_import_musicxml fuzz_import_guitar_pro
+for harnais in fuzz_import_musicxml fuzz_import_guitar_pro; do
+  mkdir -p "$corpus/$harnais"
+  cp fuzz/corpus/$harnais/* "$corpus/$harnais"/
+  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1 \
+    ./build-fuzz/fuzz/$harnais "$corpus/$harnais" -max_total_time="$duree_import" -timeout=2 -rss_limit_mb=256 \
+    -artifact_prefix="$artefacts/$harnais-" -print_final_stats=1
+done
