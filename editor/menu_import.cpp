@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "document/commandes_fichier.h"
+#include "editor/clavier_fenetre.h"
 #include "editor/main.h"
 #include "import/commande_import.h"
 #include "import/importation.h"
@@ -41,6 +42,7 @@ class ImportFenetre : public QObject, public ReponsesImport {
     for (const std::string& s : legendes) l << q(s);
     bool ok = false;
     const QString choisi = QInputDialog::getItem(fenetre_, "Importer", "Piste à importer :", l, defaut, false, &ok);
+    rendre_clavier();
     if (!ok) return std::nullopt;
     return static_cast<int>(l.indexOf(choisi));
   }
@@ -103,11 +105,16 @@ void installer_import(TForm1* fenetre) {
   auto* import = new ImportFenetre(fenetre);
   fenetre->installEventFilter(import);
   fenetre->setAcceptDrops(true);
+  // Beside "Exporter", after the designed items that keys and habits count down to.
   QMenu* fichier = fenetre->findChild<QMenu*>("Fichier1");
-  QAction* apres_ouvrir = fichier ? fenetre->findChild<QAction*>("Enregistrer_menu") : nullptr;
-  if (fichier)
+  if (fichier) {
+    const QList<QAction*> actions = fichier->actions();
+    QAction* apres_exporter = nullptr;
+    for (qsizetype i = 0; i + 1 < actions.size(); ++i)
+      if (actions[i]->objectName() == "Exporter1") apres_exporter = actions[i + 1];
     fenetre->ajouter_action(
-        fichier, "Importer_menu", "Importer...", [] { commande_importer(); }, {}, apres_ouvrir);
+        fichier, "Importer_menu", "Importer...", [] { commande_importer(); }, {}, apres_exporter);
+  }
   ouvrir_fichier_etranger = [](const std::string& nom) {
     if (!importation::est_importable(nom)) return false;
     importer_document(nom);

@@ -14,6 +14,24 @@ e2e_preparer
 e2e_xvfb
 e2e_openbox
 
+# Waits (up to 15 s) for a window of that exact title.
+attendre_fenetre() {
+  local _
+  for _ in $(seq 150); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  e2e_echec "no window \"$1\""
+}
+attendre_fichier() {
+  local _
+  for _ in $(seq 150); do
+    [ -s "$1" ] && sleep 0.3 && return 0
+    sleep 0.1
+  done
+  e2e_echec "$1 was not written"
+}
+
 # What the import gives, with "7" in place of the first fret (string 1, packet 1).
 attendu() {  # $1: the source file, $2: the expected document
   "$programme" -o "$dossier/converti.cvn" "$1" 2>/dev/null || e2e_echec "batch import of $1 failed"
@@ -28,18 +46,20 @@ attendu "$dossier/menu/morceau.gp5" "$dossier/attendu_menu.cvn"
 e2e_lancer "$programme"
 xdotool mousemove --window "$fenetre" 20 10 click 1  # menu Fichier
 sleep 0.5
-e2e_touches Down Down Down Return                   # Nouveau, Ouvrir, Importer...
-sleep 1.5
+# Nouveau, Ouvrir, Enregistrer, Enregistrer sous ..., Exporter, Importer...
+e2e_touches Down Down Down Down Down Down Return
+attendre_fenetre Importer
+sleep 0.5
 xdotool type --delay 20 "$dossier/menu/morceau.gp5"
 e2e_touches Return
 e2e_attendre_titre 'tempo = 100$' || e2e_echec "the import did not happen (caption: $(e2e_titre))"
-sleep 1
-xdotool search --name '^Import de morceau.gp5$' >/dev/null || e2e_echec "no summary window"
+attendre_fenetre 'Import de morceau.gp5'
+sleep 0.5
 e2e_touches Num_Lock KP_7 ctrl+s                    # typed into the tablature, then Save
-sleep 1.5
+attendre_fenetre 'Enregistrer sous'
+sleep 0.5
 e2e_touches Return                                  # the proposed name
-sleep 1
-[ -f "$dossier/menu/morceau.cvn" ] || e2e_echec "Save did not write morceau.cvn (next to the source)"
+attendre_fichier "$dossier/menu/morceau.cvn"
 cmp -s "$fixtures/tuxguitar.gp5" "$dossier/menu/morceau.gp5" || e2e_echec "the source file was changed"
 cmp -s "$dossier/attendu_menu.cvn" "$dossier/menu/morceau.cvn" || {
   diff <(tr -d '\r' <"$dossier/attendu_menu.cvn") <(tr -d '\r' <"$dossier/menu/morceau.cvn") | head -20
@@ -53,11 +73,13 @@ cp "$fixtures/musescore_tab.mxl" "$dossier/ligne/tab.mxl"
 attendu "$dossier/ligne/tab.mxl" "$dossier/attendu_ligne.cvn"
 e2e_lancer "$programme" "$dossier/ligne/tab.mxl"
 e2e_attendre_titre 'tempo = 90$' || e2e_echec "no import at start-up (caption: $(e2e_titre))"
-xdotool windowactivate --sync "$fenetre" 2>/dev/null
+attendre_fenetre 'Import de tab.mxl'
+sleep 0.5
 e2e_touches Num_Lock KP_7 ctrl+s
-sleep 1.5
+attendre_fenetre 'Enregistrer sous'
+sleep 0.5
 e2e_touches Return
-sleep 1
+attendre_fichier "$dossier/ligne/tab.cvn"
 cmp -s "$dossier/attendu_ligne.cvn" "$dossier/ligne/tab.cvn" || e2e_echec "the import named at start-up was not saved as expected"
 e2e_quitter
 echo "PASS"

@@ -44,8 +44,8 @@ TEST_F(ImportFenetre, LeMenuImporterOuvreLeFichierCommeUnNouveauDocument) {
   EXPECT_EQ(importer->text().toStdString(), "Importer...");
   const auto i = actions.indexOf(importer);
   ASSERT_GT(i, 0);
-  EXPECT_EQ(actions[i - 1]->objectName().toStdString(), "Ouvrir_menu");
-  EXPECT_EQ(actions[i + 1]->objectName().toStdString(), "Enregistrer_menu");
+  EXPECT_EQ(actions[i - 1]->objectName().toStdString(), "Exporter1");
+  EXPECT_TRUE(actions[i + 1]->isSeparator());
 
   const std::string source = copie("tuxguitar.gp5");
   const std::string octets = lire_octets(source);
@@ -84,7 +84,8 @@ TEST_F(ImportFenetre, LeMenuImporterOuvreLeFichierCommeUnNouveauDocument) {
             "Ce qui n'a pas pu être gardé :\n"
             "- 1 changement de tempo ignoré : tempo 100 gardé");
   // a key still edits the tablature
-  QTest::keyClick(fenetre.get(), Qt::Key_5, Qt::KeypadModifier);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fenetre.get(), Qt::Key_5,
+                  Qt::KeypadModifier);
   EXPECT_EQ(note_courante->Get_Texte(), "5");
 
   // Save asks for a name, proposing the source's with .cvn; the source is untouched
