@@ -36,6 +36,34 @@ const std::vector<std::string> TABLATURE = {
     "R[,,,,,]",
 };
 
+// riche.gp3 (ours, by its format's description) as TuxGuitar reads it and writes it
+// again: drop D and a capo on fret 2 (frets counted from the nut at the same
+// pitch), a hammer-on and a bend (lost), a triplet, a half tied to a quarter, a dead
+// note, a 3/4 measure, a whole rest.
+const std::vector<std::string> RICHE = {
+    "N[7,,,,,] N[9,,,,,] 2.[,3,,,,] 2[,5,,,,] 2.[,7,,,,] N[,,,2,4,0]",
+    "B.[5,,,,,] N[,X,,,,]",
+    "N[,,,,,0] N[,,,,,5] N[,,,,5,]",
+    "R[,,,,,]",
+};
+const std::vector<std::string> PERTES_RICHE = {"1 autre piste non importée",
+                                               "1 mesure dans une autre signature que 4/4",
+                                               "3 durées de nolets arrondies",
+                                               "1 note liée",
+                                               "2 effets perdus",
+                                               "3 paroles ou textes perdus",
+                                               "2 signes de reprise ignorés",
+                                               "capodastre en case 2 retiré",
+                                               "accordage différent de l'accordage standard : 3 notes converties"};
+
+const std::vector<std::string> PERTES_TABLATURE = {"1 mesure dans une autre signature que 4/4",
+                                                   "3 durées de nolets arrondies",
+                                                   "1 note liée",
+                                                   "2 paroles ou textes perdus",
+                                                   "2 signes de reprise ignorés",
+                                                   "accordage différent de l'accordage standard : 3 notes converties",
+                                                   "2 notes hors des cases 0 à 29"};
+
 struct CasFixture {
   const char* fichier;
   const std::vector<std::string>* paquets;
@@ -52,28 +80,45 @@ TEST(FixturesDAutresProgrammes, ChaqueFichierDonneLesPaquetsDeSaSource) {
       {"musescore_midi.musicxml",
        &MELODIE,
        100,
-       {"1 changement de tempo ignoré", "18 notes sans corde ni case placées"}},
-      {"musescore_tab.musicxml",
-       &TABLATURE,
-       90,
-       {"1 mesure dans une autre signature que 4/4", "3 durées de nolets arrondies", "1 note liée",
-        "2 signes de reprise ignorés", "accordage différent de l'accordage standard : 3 notes converties",
-        "2 notes hors des cases 0 à 29", "2 paroles ou textes perdus"}},
-      {"musescore_tab.mxl", &TABLATURE, 90, {"3 durées de nolets arrondies", "2 signes de reprise ignorés"}},
+       // MuseScore writes the dotted quarter of measure 3 as a quarter tied to an eighth
+       {"1 note liée", "1 changement de tempo ignoré", "18 notes sans corde ni case placées"}},
+      {"musescore_tab.musicxml", &TABLATURE, 90, PERTES_TABLATURE},
+      {"musescore_tab.mxl", &TABLATURE, 90, PERTES_TABLATURE},
+      {"riche.gp3", &RICHE, 96, PERTES_RICHE},
+      {"tuxguitar_riche.gp3", &RICHE, 96, PERTES_RICHE},
+      {"tuxguitar_riche.gp4", &RICHE, 96, PERTES_RICHE},
+      {"tuxguitar_riche.gp5", &RICHE, 96, PERTES_RICHE},
   };
   for (const CasFixture& c : cas) {
     SCOPED_TRACE(c.fichier);
     const PartitionSource p = lire_fichier(fixture(c.fichier));
-    ASSERT_EQ(p.pistes.size(), 1u);
-    const ResultatImport r = convertir(p, piste_par_defaut(p));
+    ASSERT_EQ(p.pistes.size(), c.paquets == &RICHE ? 2u : 1u);
+    ASSERT_EQ(piste_par_defaut(p), 0);
+    const ResultatImport r = convertir(p, 0);
     EXPECT_EQ(decrire(*r.piste), *c.paquets);
     EXPECT_EQ(r.piste->Get_NbrCorde(), 6);
     EXPECT_EQ(r.piste->instrument, 25);  // acoustic guitar (steel)
     EXPECT_EQ(r.tempo, c.tempo);
     for (const std::string& debut : c.pertes) EXPECT_TRUE(perte(r, debut)) << debut;
-    EXPECT_FALSE(perte(r, "autre piste"));
+    EXPECT_EQ(r.pertes.size(), c.pertes.size());
   }
   EXPECT_TRUE(messages.messages.empty());
+}
+
+// The second track of the rich file, a bass: its notes are far below the strings of
+// the same numbers on a guitar, so they come to fret 0 and the summary says so.
+TEST(FixturesDAutresProgrammes, LaBasseDuFichierRicheEstLaSecondePiste) {
+  for (const char* f : {"riche.gp3", "tuxguitar_riche.gp4", "tuxguitar_riche.gp5"}) {
+    SCOPED_TRACE(f);
+    const PartitionSource p = lire_fichier(fixture(f));
+    EXPECT_EQ(legende_piste(p, 1), "2 - Basse (4 cordes)");
+    const ResultatImport r = convertir(p, 1);
+    EXPECT_EQ(r.piste->Get_NbrCorde(), 4);
+    EXPECT_EQ(r.piste->instrument, 33);
+    EXPECT_EQ(decrire(*r.piste),
+              (std::vector<std::string>{"N[,,,0] N[,,,0] B[,,0,]", "R[,,,0]", "B[,0,,] N[,,,]", "R[0,,,]"}));
+    EXPECT_TRUE(perte(r, "6 notes hors des cases 0 à 29"));
+  }
 }
 
 // The pitches Corvane plays for the tab fixture are the ones the score sounds:
