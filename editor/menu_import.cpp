@@ -8,8 +8,11 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "document/commandes_fichier.h"
 #include "editor/clavier_fenetre.h"
@@ -60,6 +63,9 @@ class ImportFenetre : public QObject, public ReponsesImport {
       auto* etiquette = new QLabel(resume_);
       etiquette->setObjectName("ResumeImportTexte");
       etiquette->setTextInteractionFlags(Qt::NoTextInteraction);
+      etiquette->setWordWrap(true);
+      etiquette->setMinimumWidth(360);
+      etiquette->setMaximumWidth(480);
       pile->addWidget(etiquette);
       auto* fermer = new QPushButton("Fermer", resume_);
       fermer->setFocusPolicy(Qt::NoFocus);
@@ -69,7 +75,30 @@ class ImportFenetre : public QObject, public ReponsesImport {
     resume_->setWindowTitle(q(titre));
     resume_->findChild<QLabel*>("ResumeImportTexte")->setText(q(texte));
     resume_->adjustSize();
-    resume_->move(fenetre_->geometry().topRight() + QPoint(8, 0));
+    if (fenetre_->isVisible()) {
+      placer_et_montrer();
+    } else {
+      // At start-up the window is not shown yet: the note follows it, above it.
+      QTimer::singleShot(0, this, [this] { placer_et_montrer(); });
+    }
+  }
+
+  // Beside the window when the screen has room, else below it, else over its lower
+  // right corner.
+  void placer_et_montrer() {
+    if (!resume_) return;
+    const QRect f = fenetre_->frameGeometry();
+    const QSize taille = resume_->frameGeometry().size();
+    QPoint coin = f.topRight() + QPoint(8, 0);
+    if (const QScreen* ecran = fenetre_->screen()) {
+      const QRect libre = ecran->availableGeometry();
+      if (coin.x() + taille.width() > libre.right()) coin = f.bottomLeft() + QPoint(0, 40);
+      if (coin.y() + taille.height() > libre.bottom())
+        coin = f.bottomRight() - QPoint(taille.width() + 24, taille.height() + 48);
+      coin.setX(std::max(coin.x(), libre.left()));
+      coin.setY(std::max(coin.y(), libre.top()));
+    }
+    resume_->move(coin);
     resume_->show();
   }
 
