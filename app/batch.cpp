@@ -10,6 +10,7 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
+#include "editor/version.h"
 #include "export/exports.h"
 #include "import/importation.h"
 #include "import/lot.h"
@@ -19,7 +20,6 @@
 #include "sound/sorties.h"
 
 namespace {
-constexpr const char* VERSION = "Corvane 0.1.0";
 
 enum class Action { editeur, aide, version, lister_ports, export_ascii, export_xhtml, verifier, sortie };
 
@@ -290,7 +290,7 @@ int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& s
       sortie << texte_aide();
       return LOT_REUSSI;
     case Action::version:
-      sortie << VERSION << '\n';
+      sortie << ligne_version() << '\n';
       return LOT_REUSSI;
     case Action::lister_ports:
       return lister_ports(sortie, erreurs);
