@@ -38,7 +38,7 @@ const std::vector<std::string> TABLATURE = {
 
 // riche.gp3 (ours, by its format's description) as TuxGuitar reads it and writes it
 // again: drop D and a capo on fret 2 (frets counted from the nut at the same
-// pitch), a hammer-on and a bend (lost), a triplet, a half tied to a quarter, a dead
+// pitch), a chord diagram (its name lost), a hammer-on and a bend (lost), a triplet, a half tied to a quarter, a dead
 // note, a 3/4 measure, a whole rest.
 const std::vector<std::string> RICHE = {
     "N[7,,,,,] N[9,,,,,] 2.[,3,,,,] 2[,5,,,,] 2.[,7,,,,] N[,,,2,4,0]",
@@ -51,7 +51,7 @@ const std::vector<std::string> PERTES_RICHE = {"1 autre piste non importée",
                                                "3 durées de nolets arrondies",
                                                "1 note liée",
                                                "2 effets perdus",
-                                               "3 paroles ou textes perdus",
+                                               "4 paroles ou textes perdus",
                                                "2 signes de reprise ignorés",
                                                "capodastre en case 2 retiré",
                                                "accordage différent de l'accordage standard : 3 notes converties"};
@@ -63,6 +63,15 @@ const std::vector<std::string> PERTES_TABLATURE = {"1 mesure dans une autre sign
                                                    "2 signes de reprise ignorés",
                                                    "accordage différent de l'accordage standard : 3 notes converties",
                                                    "2 notes hors des cases 0 à 29"};
+
+// TuxGuitar's Guitar Pro 3 writer leaves the chord diagram out.
+std::vector<std::string> sans_diagramme() {
+  std::vector<std::string> l = PERTES_RICHE;
+  for (std::string& t : l)
+    if (t == "4 paroles ou textes perdus") t = "3 paroles ou textes perdus";
+  return l;
+}
+const std::vector<std::string> PERTES_RICHE_GP3 = sans_diagramme();
 
 struct CasFixture {
   const char* fichier;
@@ -85,7 +94,7 @@ TEST(FixturesDAutresProgrammes, ChaqueFichierDonneLesPaquetsDeSaSource) {
       {"musescore_tab.musicxml", &TABLATURE, 90, PERTES_TABLATURE},
       {"musescore_tab.mxl", &TABLATURE, 90, PERTES_TABLATURE},
       {"riche.gp3", &RICHE, 96, PERTES_RICHE},
-      {"tuxguitar_riche.gp3", &RICHE, 96, PERTES_RICHE},
+      {"tuxguitar_riche.gp3", &RICHE, 96, PERTES_RICHE_GP3},
       {"tuxguitar_riche.gp4", &RICHE, 96, PERTES_RICHE},
       {"tuxguitar_riche.gp5", &RICHE, 96, PERTES_RICHE},
   };
