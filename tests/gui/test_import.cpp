@@ -3,6 +3,7 @@
 // Save that never writes over the imported file.
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
@@ -192,6 +193,34 @@ TEST_F(ImportFenetre, UnFichierDeposeOuNommeAuDemarrageEstImporte) {
   refus.setAccepted(false);
   QApplication::sendEvent(fenetre.get(), &refus);
   EXPECT_FALSE(refus.isAccepted());
+}
+
+}  // namespace
+
+namespace {
+
+// The real file dialog, read while it is open and then cancelled.
+QStringList filtres_du_dialogue(QAction* a) {
+  QStringList filtres;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      filtres = d->nameFilters();
+      d->reject();
+    }
+  });
+  a->trigger();
+  return filtres;
+}
+
+TEST_F(ImportFenetre, LeDialogueProposeLesDeuxFamillesDeFichiers) {
+  TForm1 vraie;
+  vraie.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&vraie));
+  const auto avant = piste_1;
+  EXPECT_EQ(filtres_du_dialogue(vraie.findChild<QAction*>("Importer_menu")),
+            (QStringList{"MusicXML (*.musicxml *.xml *.mxl)", "Guitar Pro (*.gp3 *.gp4 *.gp5)"}));
+  EXPECT_EQ(filtres_du_dialogue(vraie.findChild<QAction*>("Ouvrir_menu")), QStringList{"Fichiers Corvane (*.cvn)"});
+  EXPECT_EQ(piste_1, avant);
 }
 
 }  // namespace
