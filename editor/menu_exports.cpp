@@ -140,13 +140,13 @@ void ajouter_menus_exports(TForm1& fenetre) {
     fenetre.ajouter_action(exporter, "AudioWAV1", "Audio (WAV)", exporter_wav);
   }
   if (auto* fichier = fenetre.findChild<QMenu*>("Fichier1")) {
-    // Right after the "Exporter " submenu, before the separator that follows it.
-    QAction* avant = nullptr;
-    const QList<QAction*> actions = fichier->actions();
-    for (qsizetype i = 0; i + 1 < actions.size(); ++i)
-      if (actions[i]->objectName() == "Exporter1") avant = actions[i + 1];
+    // A group of their own before "Fermer": the designed items keep their places,
+    // and the items other features put beside "Exporter " keep theirs.
+    QAction* fermer = fenetre.findChild<QAction*>("Fermer_menu");
+    QAction* separateur = fichier->insertSeparator(fermer);
+    separateur->setProperty(AJOUT_HORS_MENUS_CONCUS, true);
     fenetre.ajouter_action(fichier, "ApercuImpression1", QString::fromUtf8("Aperçu avant impression..."),
-                           apercu_impression, {}, avant);
-    fenetre.ajouter_action(fichier, "Imprimer1", "Imprimer...", imprimer, QKeySequence("Ctrl+P"), avant);
+                           apercu_impression, {}, separateur);
+    fenetre.ajouter_action(fichier, "Imprimer1", "Imprimer...", imprimer, QKeySequence("Ctrl+P"), separateur);
   }
 }

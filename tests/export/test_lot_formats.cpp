@@ -133,18 +133,27 @@ TEST_F(LotFormats, ChaqueFormatParSonOptionEtParLExtensionDeLaSortie) {
 }
 
 TEST_F(LotFormats, ExtensionInconnueUneLigneEtStatut2) {
-  for (const std::string nom : {"sortie.foo", "sortie", "sortie.cvn", "sortie.mid.bak"}) {
+  for (const std::string nom : {"sortie.foo", "sortie", "sortie.gp5", "sortie.mid.bak"}) {
     SCOPED_TRACE(nom);
     const std::string sortie = dossier.fichier("sorties/" + nom);
     Lancement r = lancer({"-o", sortie, entree}, dossier);
     EXPECT_EQ(r.statut, 2);
     EXPECT_EQ(r.sortie, "");
     EXPECT_EQ(r.erreurs, "corvane : format de sortie inconnu pour " + sortie +
-                             " (extensions connues : .txt, .html, .mid, .musicxml, .xml, .pdf, .wav)\n");
+                             " (extensions connues : .cvn, .txt, .html, .mid, .musicxml, .xml, .pdf, .wav)\n");
   }
   EXPECT_EQ(sorties(), "");
+  // A file of another program is imported into a document, and only that.
+  const std::string musicxml = dossier.fichier("sorties/o.musicxml");
+  ASSERT_EQ(lancer({"-o", musicxml, entree}, dossier).statut, 0);
+  const std::string pdf = dossier.fichier("sorties/importe.pdf");
+  Lancement r = lancer({"-o", pdf, musicxml}, dossier);
+  EXPECT_EQ(r.statut, 2);
+  EXPECT_EQ(r.erreurs, "corvane : format de sortie inconnu pour " + pdf + " (extensions connues : .cvn)\n");
+  EXPECT_EQ(sorties(), "o.musicxml;");
+  std::filesystem::remove(musicxml);
   // A missing input is wrong arguments: the usage text.
-  Lancement r = lancer({"-o", dossier.fichier("sorties/a.mid")}, dossier);
+  r = lancer({"-o", dossier.fichier("sorties/a.mid")}, dossier);
   EXPECT_EQ(r.statut, 2);
   EXPECT_NE(r.erreurs.find(texte_aide()), std::string::npos);
   EXPECT_FALSE(est_mode_lot({"morceau.cvn"}));
@@ -204,9 +213,10 @@ TEST_F(LotFormats, LaSortieNeRemplacePasLeDocumentLu) {
 }
 
 TEST(AideLot, NommeChaqueFormatEtLOptionO) {
-  for (const char* texte : {"--export-midi ENTREE SORTIE", "--export-musicxml ENTREE SORTIE",
-                            "--export-pdf ENTREE SORTIE", "--export-wav ENTREE SORTIE", "-o, --output SORTIE ENTREE",
-                            ".txt, .html, .mid, .musicxml ou .xml, .pdf, .wav", "corvane -o SORTIE ENTREE.cvn"})
+  for (const char* texte :
+       {"--export-midi ENTREE SORTIE", "--export-musicxml ENTREE SORTIE", "--export-pdf ENTREE SORTIE",
+        "--export-wav ENTREE SORTIE", "-o, --output SORTIE ENTREE",
+        ".cvn, .txt, .html, .mid, .musicxml ou .xml, .pdf, .wav", "corvane -o SORTIE [--track N] ENTREE"})
     EXPECT_NE(texte_aide().find(texte), std::string::npos) << texte;
 }
 

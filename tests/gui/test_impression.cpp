@@ -246,7 +246,8 @@ TEST_F(ImpressionFenetre, ElementsDeMenu) {
   ASSERT_TRUE(fichier);
   EXPECT_EQ(legendes(fichier),
             (std::vector<std::string>{"Nouveau", "Ouvrir", "Enregistrer", "Enregistrer sous ...", "-", "Exporter ",
-                                      "Aperçu avant impression...", "Imprimer...", "-", "Fermer", "Quitter"}));
+                                      "Importer...", "-", "Aperçu avant impression...", "Imprimer...", "-", "Fermer",
+                                      "Quitter"}));
   EXPECT_EQ(action("Imprimer1")->shortcut(), QKeySequence("Ctrl+P"));
 }
 
