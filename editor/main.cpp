@@ -490,6 +490,7 @@ QAction* TForm1::ajouter_action(QMenu* menu, const char* nom, const QString& leg
                                const QKeySequence& raccourci, QAction* avant) {
   auto* a = new QAction(legende, menu);
   a->setObjectName(nom);
+  a->setProperty("ajout", true);  // not an item of the designed menus
   if (!raccourci.isEmpty()) a->setShortcut(raccourci);
   if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { proteger(h); });
   menu->insertAction(avant, a);

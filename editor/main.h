@@ -130,7 +130,7 @@ class TForm1 : public QMainWindow, public Fenetre {
 
   // For the features beyond the designed menus: a menu item named nom, running
   // handler inside the general error handler, put before avant (at the end when
-  // none). Each feature adds its items from its own file.
+  // none), with the property "ajout" set. Each feature adds its items from its own file.
   QAction* ajouter_action(QMenu* menu, const char* nom, const QString& legende, std::function<void()> handler,
                           const QKeySequence& raccourci = {}, QAction* avant = nullptr);
 
