@@ -27,6 +27,7 @@
 #include "editor/entrees.h"
 #include "editor/manche.h"
 #include "editor/navigation.h"
+#include "editor/vue.h"
 #include "export/exports.h"
 #include "platform/canevas.h"
 #include "platform/message.h"
@@ -72,7 +73,8 @@ class ZoneTablature : public QWidget {
     fenetre_->peindre(peintre);
   }
   void mousePressEvent(QMouseEvent* e) override {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = vers_dessin(e->position());  // the drawing's coordinates, whatever the zoom
+    ClicSansDefilement clic;
     fenetre_->FormMouseDown(e->button(), p.x(), p.y(), e->globalPosition().toPoint());
   }
 
@@ -139,6 +141,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   creer_panneau();
   creer_menus();
   creer_barre_etat();
+  installer_vue(*this);
 
   Timer = new QTimer(this);
   Timer->setObjectName("Timer");
@@ -609,11 +612,13 @@ void TForm1::FormMouseWheelDown() {
 
 void TForm1::peindre(QPainter& peintre) {
   peintre.fillRect(zone->rect(), COULEUR_FOND);
+  PeintureVue vue(*this, peintre);
   // Black pen and font on the button-face brush: the canvas starts so.
   CanevasQt canevas(peintre);
   Canevas* precedent = canevas_courant;
   canevas_courant = &canevas;
   proteger([this] { FormPaint(); });
+  proteger(dessiner_repere_corde);
   if (manche_demande_) {
     // Asked for once by its button; the next paint leaves it out.
     manche_demande_ = false;
