@@ -1,9 +1,10 @@
 // The model's drawing. A repaint lays the track out from each measure's kept layout
 // (editor/mise_en_page.h), draws what may show, and records where each measure,
 // packet and note lies, for the hit test and scrolling. A measure wholly out of
-// sight is not drawn; its packets and notes keep their recorded positions when
-// the measure is where it was last placed and unchanged, and are placed again
-// otherwise: a repaint then costs what is in sight, whatever the length of the track.
+// sight is not drawn and records its own position; its packets and notes keep
+// theirs when the measure is where it was and unchanged, and are placed again when
+// asked for (positions_a_jour, before the hit test reads them): a repaint then costs
+// what is in sight, whatever the length of the track, scrolled or not.
 #include <algorithm>
 #include <array>
 
@@ -31,16 +32,32 @@ bool texte_visible(const ZoneVisible& z, int x, int y) {
 // A system's lines, bars and measure numbers, from y − 12 to below its last line.
 bool systeme_visible(const ZoneVisible& z, int y, int n) { return y - 12 < z.bas && y + ECART_CORDES * n + 6 > z.haut; }
 
-// The units of the measure the track is about to draw, from its kept layout.
-struct UnitesPretes {
-  const Cmesure* mesure = nullptr;
-  const int* unites = nullptr;
-} unites_pretes;
-
 // Set while a track draws itself. A measure, packet or note drawn on its own
 // elsewhere gets positions its track's layout does not know: it is noted as
 // changed, so that the next drawing of the track places it again.
 bool dessin_de_piste = false;
+
+// The units of the measure the track is about to draw, from its kept layout.
+struct UnitesPretes {
+  const Cmesure* mesure = nullptr;
+  const int* unites = nullptr;
+  bool position_seule = false;  // out of sight: its own position, the rest when asked for
+  int largeur = 0;
+} unites_pretes;
+
+// Canvas and flags of a drawing that only records positions.
+struct SansCanevas {
+  Canevas* canevas = canevas_courant;
+  bool dessin = dessin_de_piste;
+  SansCanevas() {
+    canevas_courant = nullptr;
+    dessin_de_piste = true;
+  }
+  ~SansCanevas() {
+    canevas_courant = canevas;
+    dessin_de_piste = dessin;
+  }
+};
 
 void hors_piste(const void* objet) {
   if (!dessin_de_piste) noter_modification(objet);
@@ -196,6 +213,11 @@ void Cmesure::dessiner(int& x_, int& y_) {
   hors_piste(this);
   x = x_;
   y = y_;
+  if (unites_pretes.mesure == this && unites_pretes.position_seule) {
+    x_ += unites_pretes.largeur;
+    unites_pretes = {};
+    return;
+  }
   x_ += DEBUT_MESURE;
   std::array<int, MAX_PAQUETS> propres{};
   const int* unites = unites_pretes.unites;
@@ -246,21 +268,25 @@ void Cpiste::dessiner(int x_, int y_) {
       unites_pretes = {&m, e.unites.data()};
       m.dessiner(x_, y_);
       if (systeme_visible(z, y_, n) && x_ < z.droite && x_ >= z.gauche) barre_mesure(x_, y_, n);
+      e.placee = true;
+    } else if (e.placee && e.x == x_mesure && e.y == y_) {
+      x_ += e.largeur;  // out of sight, where it was and unchanged
     } else {
-      if (!e.placee || e.x != x_mesure || e.y != y_) {
-        // Out of sight: the positions only.
-        canevas_courant = nullptr;
-        unites_pretes = {&m, e.unites.data()};
+      // Out of sight: the positions only, and those of its packets and notes only
+      // when asked for, unless nothing of it was ever drawn (they are all still at
+      // (0, 0)) or it holds the selection (its line and the marker read them).
+      const bool attendre = (m.Get_X() != 0 || m.Get_Y() != 0) && &m != mesure_courante;
+      {
+        SansCanevas sans;
+        unites_pretes = {&m, e.unites.data(), attendre, e.largeur};
         m.dessiner(x_, y_);
-        canevas_courant = c;
-      } else {
-        x_ += e.largeur;
       }
-      // The selection line is drawn wherever the selected packet lies.
-      if (c && paquet_courant && mesure_courante == &m && paquet_courant->aNoteSelectionnee())
-        paquet_courant->dessinerCurseur();
+      e.placee = !attendre;
     }
-    e.placee = true;
+    if (!derniere_dessinee && c && paquet_courant && mesure_courante == &m && paquet_courant->aNoteSelectionnee()) {
+      // The selection line is drawn wherever the selected packet lies.
+      paquet_courant->dessinerCurseur();
+    }
     e.x = x_mesure;
     e.y = y_;
   }
@@ -268,5 +294,27 @@ void Cpiste::dessiner(int x_, int y_) {
     // The font as the last measure's number and texts would have left it.
     c->set_couleur_police(clBlack);
     if (!mesures[static_cast<std::size_t>(NbrMesure - 1)]->estCorrecte()) c->set_couleur_police(clRed);
+  }
+}
+
+void positions_a_jour(const Cpiste& piste) {
+  SansCanevas sans;
+  MiseEnPage* mp = mise_en_page_suivie(piste);
+  for (int i = 0; i < piste.Get_NbrMesure(); ++i) {
+    Cmesure& m = *piste.Get_Mesure(i + 1);
+    int x = m.Get_X();
+    int y = m.Get_Y();
+    if (x == 0 && y == 0) continue;  // never drawn: everything in it is still at (0, 0)
+    if (mp) {
+      MesureEnPage& e = mp->mesure(i);
+      if (e.placee) continue;
+      unites_pretes = {&m, e.unites.data()};
+      e.placee = true;
+      e.x = x;
+      e.y = y;
+    }
+    // Without the layout of this track (another one was drawn since), every measure
+    // is placed again where it was last drawn.
+    m.dessiner(x, y);
   }
 }

@@ -117,11 +117,19 @@ MesureEnPage& MiseEnPage::mesure(int i) {
   return e;
 }
 
-MiseEnPage& mise_en_page(const Cpiste& piste) {
-  static MiseEnPage* cache = new MiseEnPage;  // the tracks it refers to outlive no static
-  cache->synchroniser(piste);
-  return *cache;
+namespace {
+MiseEnPage& cache() {
+  static MiseEnPage* c = new MiseEnPage;  // the tracks it refers to outlive no static
+  return *c;
 }
+}  // namespace
+
+MiseEnPage& mise_en_page(const Cpiste& piste) {
+  cache().synchroniser(piste);
+  return cache();
+}
+
+MiseEnPage* mise_en_page_suivie(const Cpiste& piste) { return cache().suit(piste) ? &mise_en_page(piste) : nullptr; }
 
 bool y_systeme_de(const Cpiste& piste, const Cmesure* cible, int x0, int y0, int& y) {
   MiseEnPage& mp = mise_en_page(piste);

@@ -20,7 +20,8 @@ struct MesureEnPage {
   // 12·n and the notes at 12·(string − 1), whatever string a file gave them.
   std::int64_t haut = 0;
   std::int64_t bas = 0;
-  // Its packets and notes hold the positions of a drawing of the measure at (x, y).
+  // Where the last drawing put the measure, and whether its packets and notes hold
+  // the positions of that drawing (out of sight, they wait until asked for).
   bool placee = false;
   int x = 0;
   int y = 0;
@@ -34,6 +35,8 @@ class MiseEnPage {
   MesureEnPage& mesure(int i);
   // Forgets everything (the next synchronisation starts afresh).
   void oublier();
+  // Whether it holds the layout of that track.
+  bool suit(const Cpiste& piste) const { return piste_ == &piste && cordes_ == piste.Get_NbrCorde(); }
 
  private:
   void invalider(MesureEnPage& m) {
@@ -48,6 +51,13 @@ class MiseEnPage {
 
 // The layout of the track being drawn, synchronised with it.
 MiseEnPage& mise_en_page(const Cpiste& piste);
+// The same when it is the layout of that track already; null otherwise.
+MiseEnPage* mise_en_page_suivie(const Cpiste& piste);
+
+// Gives the packets and notes of every measure drawn out of sight the positions of
+// that drawing (editor/dessin.cpp). Whoever reads the positions of notes out of
+// sight (the hit test) calls it first.
+void positions_a_jour(const Cpiste& piste);
 
 // Where the system holding measure `cible` lies when the track is drawn from
 // (x0, y0): its y, or false when the measure is not in the track. Nothing is drawn

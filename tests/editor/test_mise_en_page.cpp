@@ -1,8 +1,9 @@
 // The layout kept between repaints never shows: after any mix of edits, by keys,
 // commands, structural edits, changes made away from the selection and whole new
 // tracks, with scrolling, resizing and partial sight, a repaint draws the same calls
-// and records the same positions as a repaint of a copy of the track that has never
-// been drawn. And every operation of the model notes what it changes.
+// and records the same positions (once those out of sight are asked for, as the hit
+// test does) as a repaint of a copy of the track that has never been drawn. And
+// every operation of the model notes what it changes.
 #include <random>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "editor/Outils.h"
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
+#include "editor/mise_en_page.h"
 #include "editor/navigation.h"
 #include "model/duree.h"
 #include "model/modifications.h"
@@ -324,6 +326,7 @@ TEST_P(MiseEnPageGardee, UnRepeintEgaleCeluiDuneCopieJamaisDessinee) {
     SCOPED_TRACE("step " + std::to_string(pas) + ": " + faits);
     const std::vector<int> silences = notes_des_silences(*piste_1);
     dessiner();
+    positions_a_jour(*piste_1);
     const std::vector<std::string> garde = releve(canevas, *piste_1);
     EXPECT_EQ(notes_des_silences(*piste_1), silences);
     const std::vector<std::string> neuf = dessin_neuf();
@@ -338,8 +341,8 @@ TEST_P(MiseEnPageGardee, UnRepeintEgaleCeluiDuneCopieJamaisDessinee) {
 INSTANTIATE_TEST_SUITE_P(Graines, MiseEnPageGardee, ::testing::Range(1u, 13u));
 
 // On a long track, a repaint after a fret typed, here or away from the selection,
-// places again only the measure that holds it, besides those in sight; one after a
-// scroll places every measure again.
+// places again only the measure that holds it, besides those in sight; after a
+// scroll the measures out of sight are placed again when the hit test asks.
 TEST_F(EditionTest, UnRepeintNeRefaitQueCeQuiAChange) {
   construire(repeter("N N N N", 300), {150, 2, 3});  // six measures a system
   for (int m = 1; m <= 300; ++m) piste_1->Get_Mesure(m)->Get_Paquet(1)->Get_Note(1)->Set_Texte("1");
@@ -362,25 +365,52 @@ TEST_F(EditionTest, UnRepeintNeRefaitQueCeQuiAChange) {
   piste_1->dessiner(50, decalage_vertical);
   EXPECT_EQ(replacees(), std::vector<int>{150});
 
+  // Away from the selection, when the hit test asks.
   marquer();
-  piste_1->Get_Mesure(290)->Get_Paquet(3)->Get_Note(2)->Set_Texte("7");  // away from the selection
+  piste_1->Get_Mesure(290)->Get_Paquet(3)->Get_Note(2)->Set_Texte("7");
   piste_1->dessiner(50, decalage_vertical);
+  EXPECT_TRUE(replacees().empty());
+  positions_a_jour(*piste_1);
   EXPECT_EQ(replacees(), std::vector<int>{290});
 
   // A wider measure moves those after it on its system (289 to 294), and only those.
   marquer();
   piste_1->Get_Mesure(290)->Get_Paquet(1)->Set_Duree("C");
   piste_1->dessiner(50, decalage_vertical);
+  positions_a_jour(*piste_1);
   EXPECT_EQ(replacees(), (std::vector<int>{290, 291, 292, 293, 294}));
 
   marquer();
   piste_1->dessiner(50, decalage_vertical);
+  positions_a_jour(*piste_1);
   EXPECT_TRUE(replacees().empty());
 
   marquer();
   decalage_vertical -= HAUTEUR_SYSTEME;
   piste_1->dessiner(50, decalage_vertical);
+  EXPECT_EQ(replacees(), std::vector<int>{150});                       // the current measure's line is drawn
+  EXPECT_EQ(piste_1->Get_Mesure(300)->Get_Y(), 100 + 110 * 49 - 110);  // measures have theirs
+  souris_enfoncee(0, 0);
   EXPECT_EQ(replacees().size(), 240u);
+  EXPECT_EQ(piste_1->Get_Mesure(300)->Get_Paquet(1)->Get_Note(1)->Get_Y(), 100 + 110 * 48);
+}
+
+// After scrolling back up, the measures that were in sight lower down are out of
+// sight again: a click where they were selects what is there now.
+TEST_F(EditionTest, UnClicApresUnDefilementChoisitCeQuiEstLa) {
+  construire(repeter("N N N N", 60));  // six measures a system
+  for (int m = 1; m <= 60; ++m) piste_1->Get_Mesure(m)->Get_Paquet(1)->Get_Note(1)->Set_Texte("1");
+  CanevasEnregistreur canevas;
+  canevas.zone = ZoneVisible{0, 0, 872, 566};
+  decalage_vertical = 100 - 110 * 3;
+  piste_1->dessiner(50, decalage_vertical);
+  ASSERT_EQ(piste_1->Get_Mesure(37)->Get_Y(), 430);  // in sight
+  decalage_vertical = 100;
+  piste_1->dessiner(50, decalage_vertical);
+  ASSERT_EQ(piste_1->Get_Mesure(19)->Get_Y(), 430);
+  souris_enfoncee(82, 432);
+  EXPECT_EQ(position(), (Position{19, 1, 1}));
+  EXPECT_EQ(piste_1->Get_Mesure(37)->Get_Paquet(1)->Get_Note(1)->Get_Y(), 760);
 }
 
 // Every operation that changes what a note, a packet, a measure or a track holds
