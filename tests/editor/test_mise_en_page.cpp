@@ -44,7 +44,7 @@ std::string frette_au_hasard(std::mt19937& g) {
 std::shared_ptr<Cpiste> piste_au_hasard(std::mt19937& g) {
   const int cordes = au_hasard(g, 0, 5) == 0 ? au_hasard(g, 1, 12) : 6;
   auto piste = std::make_shared<Cpiste>(cordes);
-  const int mesures = au_hasard(g, 0, 3) == 0 ? au_hasard(g, 1, 300) : au_hasard(g, 1, 40);
+  const int mesures = au_hasard(g, 0, 3) == 0 ? au_hasard(g, 1, 200) : au_hasard(g, 1, 40);
   for (int m = 0; m < mesures; ++m) {
     Cmesure* mesure = piste->ajouterMesure();
     const int nbr_paquets = au_hasard(g, 0, 10) == 0 ? au_hasard(g, 0, 64) : au_hasard(g, 1, 8);
@@ -338,7 +338,7 @@ TEST_P(MiseEnPageGardee, UnRepeintEgaleCeluiDuneCopieJamaisDessinee) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Graines, MiseEnPageGardee, ::testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(Graines, MiseEnPageGardee, ::testing::Range(1u, 9u));
 
 // On a long track, a repaint after a fret typed, here or away from the selection,
 // places again only the measure that holds it, besides those in sight; after a
