@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "editor/langue.h"
 #include "editor/main.h"
 #include "sound/LittleMidi.h"
 #include "sound/sorties.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName("Corvane");
   QApplication::setApplicationName("Corvane");
+  installer_traductions_qt(application);
 
   // Qt has taken its own options (-platform, ...) out of the arguments by now.
   std::vector<std::string> restants;
