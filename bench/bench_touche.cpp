@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/document_long.h"
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "editor/main.h"
@@ -25,20 +26,6 @@
 namespace {
 
 using Horloge = std::chrono::steady_clock;
-
-// measures of 64 packets of six fretted notes, the selection on the first note
-void charger(int mesures) {
-  auto piste = std::make_shared<Cpiste>(6);
-  for (int m = 0; m < mesures; ++m) {
-    Cmesure* cm = piste->ajouterMesure();
-    for (int p = 0; p < MAX_PAQUETS; ++p) {
-      CPaquet* cp = cm->ajouterPaquet("4");
-      for (int s = 1; s <= 6; ++s) cp->ajouterNote(s, std::to_string((m + p + s) % 30));
-    }
-  }
-  piste_1 = piste;
-  reinitialiser_selection();
-}
 
 double centile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
@@ -61,7 +48,7 @@ void mesurer(benchmark::State& state, const std::vector<Touche>& cycle) {
     TForm1 fenetre;
     fenetre.show();
     while (!fenetre.windowHandle() || !fenetre.windowHandle()->isExposed()) QApplication::processEvents();
-    charger(static_cast<int>(state.range(0)));
+    charger_document_long(static_cast<int>(state.range(0)));
     fenetre.repeindre();
     QApplication::processEvents();
     QWindow* w = fenetre.windowHandle();
