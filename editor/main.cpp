@@ -22,6 +22,7 @@
 
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
+#include "editor/aides.h"
 #include "editor/canevas_qt.h"
 #include "editor/clavier_fenetre.h"
 #include "editor/commandes_edition.h"
@@ -33,6 +34,7 @@
 #include "platform/canevas.h"
 #include "platform/message.h"
 #include "sound/LittleMidi.h"
+#include "sound/pratique.h"
 
 namespace {
 
@@ -144,6 +146,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   creer_menus();
   creer_barre_etat();
   installer_vue(*this);
+  installer_aides(*this);  // practice aids, help, laptops: editor/aides.cpp
 
   Timer = new QTimer(this);
   Timer->setObjectName("Timer");
@@ -496,7 +499,7 @@ QAction* TForm1::ajouter_action(QMenu* menu, const char* nom, const QString& leg
                                 const QKeySequence& raccourci, QAction* avant) {
   auto* a = new QAction(legende, menu);
   a->setObjectName(nom);
-  a->setProperty("ajout", true);  // not an item of the designed menus
+  a->setProperty(AJOUT_HORS_MENUS_CONCUS, true);
   if (!raccourci.isEmpty()) a->setShortcut(raccourci);
   if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { proteger(h); });
   menu->insertAction(avant, a);
@@ -732,7 +735,7 @@ void TForm1::Piste3_menuClick() {
 
 void TForm1::SpinButton1UpClick() { molette_haut(); }
 void TForm1::SpinButton1DownClick() { molette_bas(); }
-void TForm1::TimerTimer() { pas_minuterie(); }
+void TForm1::TimerTimer() { pas_pratique(); }
 
 #define CORVANE_DEFINIR_CLIC(programme, nom, legende) \
   void TForm1::nom##Click() { choisir_instrument(programme); }

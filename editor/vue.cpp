@@ -15,6 +15,7 @@
 
 #include "document/etat.h"
 #include "editor/Outils.h"
+#include "editor/clavier_principal.h"
 #include "editor/main.h"
 #include "editor/mise_en_page.h"
 #include "model/modifications.h"
@@ -31,7 +32,7 @@ const QString CLE_SUIVI = QStringLiteral("affichage/suivre_selection");
 const QString CLE_REPERE = QStringLiteral("affichage/repere_corde");
 
 // A separator of the view's own items, marked as they are.
-void separateur(QMenu* menu) { menu->addSeparator()->setProperty("ajout", true); }
+void separateur(QMenu* menu) { menu->addSeparator()->setProperty(AJOUT_HORS_MENUS_CONCUS, true); }
 
 QSettings reglages() { return QSettings(QStringLiteral("Corvane"), QStringLiteral("Corvane")); }
 
@@ -66,7 +67,9 @@ void mettre_a_jour_actions() {
 
 // The keypad's + and − (and its digits and "=") keep their meaning for the key
 // handler with Ctrl: Qt would match Ctrl with keypad + to the zoom's Ctrl++ once no
-// keypad shortcut matches, so the zoom's shortcuts are refused to keypad keys.
+// keypad shortcut matches, so the zoom's shortcuts are refused to keypad keys; and
+// to the digit row while it writes frets (Ctrl+0 is fret 10 then, and the AZERTY
+// "-" is the digit row's 6).
 class PaveHorsZoom : public QObject {
  public:
   using QObject::QObject;
@@ -75,7 +78,8 @@ class PaveHorsZoom : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::ShortcutOverride) return false;
     auto* touche = static_cast<QKeyEvent*>(e);
-    if (!touche->modifiers().testFlag(Qt::KeypadModifier)) return false;
+    const bool chiffre = saisie_clavier_principal && chiffre_clavier_principal(*touche) >= 0;
+    if (!touche->modifiers().testFlag(Qt::KeypadModifier) && !chiffre) return false;
     const QKeySequence sequence(touche->keyCombination().toCombined() & ~Qt::KeypadModifier);
     for (const QAction* a : {action_avant, action_arriere, action_normale}) {
       if (!a) continue;

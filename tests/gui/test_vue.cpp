@@ -274,6 +274,21 @@ TEST_F(Vue, LePaveGardeSonSensAvecCtrl) {
   EXPECT_EQ(zoom_pourcent(), 110);
 }
 
+// While the digit row writes frets, Ctrl+0 there is fret 10, not the normal size.
+TEST_F(Vue, LaRangeeDesChiffresGardeCtrl0QuandElleEcritLesFrettes) {
+  ouvrir();
+  construire({"N N"}, {1, 1, 1});
+  zoom_avant();
+  action("SaisieClavierPrincipal1")->setChecked(true);
+  touche(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(note_courante->Get_Texte(), "10");
+  EXPECT_EQ(zoom_pourcent(), 110);
+  action("SaisieClavierPrincipal1")->setChecked(false);
+  touche(Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(zoom_pourcent(), 100);
+  EXPECT_EQ(note_courante->Get_Texte(), "10");
+}
+
 TEST_F(Vue, LaCordeCouranteSeVoitSurUneNoteVide) {
   ouvrir();
   construire({"N N N N"}, {1, 2, 4});
