@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "document/commandes.h"
@@ -205,7 +206,23 @@ int executer_mode_lot(const std::vector<std::string>& arguments) {
   return executer_mode_lot(arguments, std::cout, std::cerr);
 }
 
+namespace {
+int executer(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs);
+}
+
 int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs) {
+  // The reading and the writers turn a lack of memory into their own errors; this
+  // is for whatever else runs short: a message and a status, never an abort.
+  try {
+    return executer(arguments, sortie, erreurs);
+  } catch (const std::bad_alloc&) {
+    erreurs << "corvane : Mémoire insuffisante\n";
+    return LOT_LECTURE;
+  }
+}
+
+namespace {
+int executer(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs) {
   LigneDeCommande l = analyser(arguments);
   if (!l.erreur.empty()) {
     erreurs << "corvane : " << l.erreur << "\n\n" << texte_aide();
@@ -231,6 +248,7 @@ int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& s
   erreurs << texte_aide();
   return LOT_ARGUMENTS;
 }
+}  // namespace
 
 std::vector<std::string> documents_ligne_de_commande(const std::vector<std::string>& arguments) {
   return analyser(arguments).documents;

@@ -55,7 +55,7 @@ void ouvrir_document(std::string nom) {
     // The cause first, then whatever moving the selection onto the track read so
     // far has to say (a track without a first note gives way to a new document).
     nom_fichier.clear();
-    afficher_message(e.what());
+    afficher_erreur(e);
     vider_note_illisible();
     reinitialiser_selection();
     repeindre_fenetre();

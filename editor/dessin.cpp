@@ -29,6 +29,16 @@ bool texte_visible(const ZoneVisible& z, int x, int y) {
   return x < z.droite && x + kLargeurTexte > z.gauche && y < z.bas && y + kHauteurTexte > z.haut;
 }
 
+// The y of a note's text, 12 pixels a string below the system's y. A file may give a
+// note any string number: the sum is worked out wide and kept far out of sight,
+// within ±2^30, so that it never overflows and the hit test's box around it stays
+// a plain sum too.
+constexpr long long Y_NOTE_MAX = 1ll << 30;
+int y_note(int y_systeme, int corde) {
+  const long long y = y_systeme + static_cast<long long>(ECART_CORDES) * (static_cast<long long>(corde) - 1);
+  return static_cast<int>(std::clamp(y, -Y_NOTE_MAX, Y_NOTE_MAX));
+}
+
 // A system's lines, bars and measure numbers, from y − 12 to below its last line.
 bool systeme_visible(const ZoneVisible& z, int y, int n) { return y - 12 < z.bas && y + ECART_CORDES * n + 6 > z.haut; }
 
@@ -119,7 +129,7 @@ void CPaquet::dessiner(int x_, int y_) {
     if (!vide)
       for (int i = 0; i < NbrNote; ++i) {
         Cnote& note = *notes[static_cast<std::size_t>(i)];
-        note.placer(x_, y_ + ECART_CORDES * (note.Get_Corde() - 1));
+        note.placer(x_, y_note(y_, note.Get_Corde()));
       }
     return;
   }
@@ -131,7 +141,7 @@ void CPaquet::dessiner(int x_, int y_) {
   } else {
     for (int i = 0; i < NbrNote; ++i) {
       Cnote& note = *notes[static_cast<std::size_t>(i)];
-      const int ny = y_ + ECART_CORDES * (note.Get_Corde() - 1);
+      const int ny = y_note(y_, note.Get_Corde());
       if (texte_visible(z, x_, ny))
         note.dessiner(x_, ny);
       else

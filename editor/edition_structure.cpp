@@ -122,9 +122,12 @@ void dupliquer_paquet() {
     for (int j = 1; j <= source->Get_NbrNote(); ++j) {
       const Cnote* original = source->Get_Note(j);
       if (j <= copie->Get_NbrNote()) {
+        // The string first: the pitch is then the original's, and a text that only
+        // a string without pitch may hold ("9 abc" from a file) stays on that string,
+        // where the reader takes it back, instead of failing on string j.
         Cnote* note = copie->Get_Note(j);
-        note->Set_Texte(original->Get_Texte());
         note->Set_Corde(original->Get_Corde());
+        note->Set_Texte(original->Get_Texte());
       } else {
         // A packet from a file may hold more notes than the track has strings:
         // the copy gets them too, so that it equals the original.

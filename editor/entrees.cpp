@@ -152,8 +152,9 @@ void souris_enfoncee(int x, int y) {
         CPaquet* paquet = mesure->Get_Paquet(p);
         for (int n = 1; n <= paquet->Get_NbrNote(); ++n) {
           Cnote* note = paquet->Get_Note(n);
-          const int nx = note->Get_X();
-          const int ny = note->Get_Y();
+          // Worked out wide: a recorded position may lie anywhere an int reaches.
+          const long long nx = note->Get_X();
+          const long long ny = note->Get_Y();
           if (nx - BOITE_GAUCHE <= x && x <= nx + BOITE_DROITE && ny <= y && y <= ny + BOITE_HAUTEUR) {
             mesure_trouvee = mesure;
             paquet_trouve = paquet;

@@ -115,13 +115,20 @@ void installer_boite_message() {
     boite.exec();
     rendre_clavier();
   });
+  // The file an error is about goes under the text, which stays the platform's.
+  installer_gestionnaire_detail([](const std::string& texte, const std::string& detail) {
+    QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok, dynamic_cast<QWidget*>(Form1));
+    boite.setInformativeText(q(detail));
+    boite.exec();
+    rendre_clavier();
+  });
 }
 
 void proteger(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    afficher_message(e.what());
+    afficher_erreur(e);
   }
 }
 
