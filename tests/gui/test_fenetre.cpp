@@ -179,9 +179,7 @@ TEST_F(FenetreReelle, TempoTrackBarShowsAndHides) {
   EXPECT_FALSE(fenetre->barre_tempo_visible());
 }
 
-// Menus: captions in order ("-" a separator, ">" a submenu), shortcuts, pictures;
-// the items of the features beyond the designed menus (TForm1::ajouter_action) are
-// left out, their own tests check them.
+// Menus: captions in order ("-" a separator, ">" a submenu), shortcuts, pictures.
 std::string contenu(const QMenu* m) {
   std::string t;
   for (const QAction* a : m->actions()) {
