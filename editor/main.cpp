@@ -28,6 +28,7 @@
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
 #include "editor/manche.h"
+#include "editor/menu_import.h"
 #include "editor/navigation.h"
 #include "editor/vue.h"
 #include "export/exports.h"
@@ -49,15 +50,18 @@ std::string s(const QString& t) { return t.toUtf8().toStdString(); }
 
 QIcon image(const char* nom) { return QIcon(QString(":/images/%1.png").arg(nom)); }
 
-// "Description|pattern" (the platform's filter text) as Qt writes it.
+// "Description|pattern" (the platform's filter text) as Qt writes it; several
+// pairs in a row are several filters, patterns of one pair joined by ";".
 QString filtre_qt(const std::string& filtre) {
-  const QString f = q(filtre);
-  const int barre = f.indexOf('|');
-  if (barre < 0) return f;
-  const QString description = f.left(barre);
-  const QString motif = f.mid(barre + 1);
-  if (description.contains("(" + motif + ")")) return description;
-  return description + " (" + motif + ")";
+  const QStringList champs = q(filtre).split('|');
+  if (champs.size() < 2) return q(filtre);
+  QStringList filtres;
+  for (qsizetype i = 0; i + 1 < champs.size(); i += 2) {
+    const QString& description = champs[i];
+    const QString motif = QString(champs[i + 1]).replace(';', ' ');
+    filtres << (description.contains("(" + motif + ")") ? description : description + " (" + motif + ")");
+  }
+  return filtres.join(";;");
 }
 
 }  // namespace
@@ -151,6 +155,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   setCentralWidget(zone);
   creer_panneau();
   creer_menus();
+  installer_import(this);
   creer_barre_etat();
   installer_vue(*this);
   installer_aides(*this);  // practice aids, help, laptops: editor/aides.cpp

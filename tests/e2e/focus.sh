@@ -21,19 +21,33 @@ ZONE_VIDE="500 400"
 
 clic() { xdotool mousemove --window "$fenetre" $1 $2 click 1; }
 
-# Waits for a window other than the editor's main one (a dialog or a message box) to
-# be shown, so that the next keys go to it.
+# The editor's visible windows other than the main one: a menu, a dialog, a box.
+secondaires() { xdotool search --onlyvisible --pid "$pid_corvane" 2>/dev/null | grep -vx "$fenetre"; }
+
+# Waits for such a window to be shown, so that the next keys go to it (a loaded
+# machine may take its time).
 attendre_dialogue() {
-  local _ autre
-  for _ in $(seq 1 100); do
-    autre=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$fenetre" |
-      while read -r w; do
-        [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$pid_corvane" ] && echo "$w"
-      done | head -n 1)
-    [ -n "$autre" ] && return 0
+  local _
+  for _ in $(seq 1 150); do
+    [ -n "$(secondaires)" ] && return 0
     sleep 0.1
   done
-  e2e_echec "case $cas: no dialog or message box appeared"
+  e2e_echec "case $cas: no menu, dialog or message box appeared"
+}
+
+# Waits until every such window is gone again.
+attendre_retour() {
+  local _
+  for _ in $(seq 1 150); do
+    [ -z "$(secondaires)" ] && return 0
+    sleep 0.1
+  done
+  e2e_echec "case $cas: a menu, dialog or message box stayed open"
+}
+
+ouvrir_menu() {
+  clic "$@"
+  attendre_dialogue
 }
 
 # The cases: name, then what the user does (a shell function). The tempo bar case
@@ -44,19 +58,16 @@ cas_verification() {
   e2e_touches Return
 }
 cas_menu_echap() {
-  clic $MENU_FICHIER
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
   e2e_touches Escape
 }
 cas_menu_parcouru() {
-  clic $MENU_FICHIER
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
   # to the menu left of it ("Aide"), then leave it with Escape
   e2e_touches Down Down Left Down Escape
 }
 cas_menu_clic_ailleurs() {
-  clic $MENU_AFFICHAGE
-  sleep 0.4
+  ouvrir_menu $MENU_AFFICHAGE
   clic $ZONE_VIDE
 }
 cas_alt() { e2e_touches alt; }
@@ -69,23 +80,20 @@ cas_ouvrir_annule() {
   e2e_touches Escape
 }
 cas_enregistrer_sous_annule() {
-  clic $MENU_FICHIER
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
   e2e_touches Down Down Down Down Return
   attendre_dialogue
   e2e_touches Escape
 }
 cas_exporter_annule() {
-  clic $MENU_FICHIER
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
   # Nouveau, Ouvrir, Enregistrer, Enregistrer sous, Exporter > Midi, ASCII
   e2e_touches Down Down Down Down Down Right Down Return
   attendre_dialogue
   e2e_touches Escape
 }
 cas_boite_message() {
-  clic $MENU_AFFICHAGE
-  sleep 0.4
+  ouvrir_menu $MENU_AFFICHAGE
   e2e_touches Down Down Return # "Piste 2": "Piste inexistante"
   attendre_dialogue
   e2e_touches Return
@@ -163,6 +171,7 @@ session() {
   for ((i = 0; i < ${#CAS[@]}; i++)); do
     cas=${CAS[$i]}
     "cas_$cas"
+    attendre_retour
     sleep 0.3
     [ "$cas" = barre_tempo ] && tempo=115
     e2e_touches "KP_$(((i % 9) + 1))" Right
@@ -170,8 +179,14 @@ session() {
       faute "$mode, case $cas: the caption reads \"$(e2e_titre)\", not \"Corvane tempo = $tempo\""
     # Saved after every case (Ctrl+S is a menu shortcut, which works even when the
     # keys do not), so that a fault names its case.
+    local inode
+    inode=$(stat -c %i "$doc")
     e2e_touches ctrl+s
-    sleep 0.3
+    # A save renames a new file into place: wait for it.
+    for _ in $(seq 1 100); do
+      [ "$(stat -c %i "$doc")" != "$inode" ] && break
+      sleep 0.05
+    done
     # Judged from where the case began, so that one lost key is one fault.
     local cordes1 avant=$nbr_paquets
     cordes1=$(cordes_1 "$doc")
