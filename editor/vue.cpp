@@ -205,7 +205,8 @@ void installer_vue(TForm1& fenetre) {
   QSettings r = reglages();
   zoom_ = pas_le_plus_proche(r.value(CLE_ZOOM, 100).toInt());
   suivi_ = r.value(CLE_SUIVI, true).toBool();
-  repere_ = r.value(CLE_REPERE, true).toBool();
+  // Off until asked for: the start-up screen stays as designed.
+  repere_ = r.value(CLE_REPERE, false).toBool();
   vu = Vu{};
 
   QMenu* affichage = fenetre.findChild<QMenu*>(QStringLiteral("Affichage1"));

@@ -298,8 +298,10 @@ TEST_F(Vue, LaCordeCouranteSeVoitSurUneNoteVide) {
   // The box where the fret would stand, across string 4's line (y 142).
   const QRect case_note(paquet_courant->Get_X(), 137, 8, 11);
   auto jaunes_a_la_note = [&] { return compter(fenetre->zone->grab().toImage(), case_note, jaune); };
+  EXPECT_EQ(jaunes_a_la_note(), 0);  // off at first: the designed drawing, no yellow
+  action("RepereCorde1")->trigger();
   EXPECT_GT(jaunes_a_la_note(), 30);
-  action("RepereCorde1")->trigger();  // turned off: the designed drawing, no yellow
+  action("RepereCorde1")->trigger();
   EXPECT_EQ(jaunes_a_la_note(), 0);
   action("RepereCorde1")->trigger();
   EXPECT_GT(jaunes_a_la_note(), 30);
