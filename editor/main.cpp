@@ -31,6 +31,7 @@
 #include "editor/menu_exports.h"
 #include "editor/menu_import.h"
 #include "editor/navigation.h"
+#include "editor/vue.h"
 #include "export/exports.h"
 #include "platform/canevas.h"
 #include "platform/message.h"
@@ -80,7 +81,8 @@ class ZoneTablature : public QWidget {
     fenetre_->peindre(peintre);
   }
   void mousePressEvent(QMouseEvent* e) override {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = vers_dessin(e->position());  // the drawing's coordinates, whatever the zoom
+    ClicSansDefilement clic;
     fenetre_->FormMouseDown(e->button(), p.x(), p.y(), e->globalPosition().toPoint());
   }
 
@@ -157,6 +159,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   ajouter_menus_exports(*this);
   installer_import(this);
   creer_barre_etat();
+  installer_vue(*this);
   installer_aides(*this);  // practice aids, help, laptops: editor/aides.cpp
 
   Timer = new QTimer(this);
@@ -635,11 +638,13 @@ void TForm1::FormMouseWheelDown() {
 
 void TForm1::peindre(QPainter& peintre) {
   peintre.fillRect(zone->rect(), COULEUR_FOND);
+  PeintureVue vue(*this, peintre);
   // Black pen and font on the button-face brush: the canvas starts so.
   CanevasQt canevas(peintre);
   Canevas* precedent = canevas_courant;
   canevas_courant = &canevas;
   proteger([this] { FormPaint(); });
+  proteger(dessiner_repere_corde);
   if (manche_demande_) {
     // Asked for once by its button; the next paint leaves it out.
     manche_demande_ = false;
