@@ -49,10 +49,10 @@ paquet() {
 e2e_lancer "$programme" "$dossier/morceau.cvn"
 
 # Fichier > Exporter > PDF: the menu opened by a click, then the keys.
-xdotool mousemove --window "$fenetre" 20 10 click 1
-sleep 0.5
+e2e_menu 20 10
 e2e_touches Down Down Down Down Down Right Down Down Down Down Return
-sleep 1.5
+e2e_attendre_secondaire "the PDF export's dialog"
+sleep 1
 # The file dialog proposes "morceau"; the whole name replaces it, ".pdf" is added.
 e2e_touches ctrl+a
 xdotool type --delay 15 "$dossier/exporte"
