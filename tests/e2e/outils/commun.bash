@@ -94,7 +94,8 @@ e2e_openbox() {
   openbox --sm-disable >"$dossier/openbox.log" 2>&1 &
   _e2e_pids+=($!)
   local _
-  for _ in $(seq 1 100); do
+  # A loaded machine may take several seconds.
+  for _ in $(seq 1 400); do
     # A running window manager sets _NET_SUPPORTING_WM_CHECK on the root window.
     if command -v xprop >/dev/null 2>&1; then
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
