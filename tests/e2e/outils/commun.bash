@@ -92,8 +92,8 @@ e2e_xvfb() {
 e2e_openbox() {
   e2e_exiger openbox
   openbox --sm-disable >"$dossier/openbox.log" 2>&1 &
-  _e2e_pids+=($!)
-  local _
+  local pid=$! _
+  _e2e_pids+=("$pid")
   # A loaded machine may take several seconds.
   for _ in $(seq 1 400); do
     # A running window manager sets _NET_SUPPORTING_WM_CHECK on the root window.
@@ -103,9 +103,10 @@ e2e_openbox() {
       sleep 1
       return 0
     fi
+    kill -0 "$pid" 2>/dev/null || e2e_echec "openbox ended at once: $(tail -n 3 "$dossier/openbox.log" | tr '\n' ' ')"
     sleep 0.05
   done
-  e2e_echec "openbox did not start"
+  e2e_echec "openbox did not start: $(tail -n 3 "$dossier/openbox.log" | tr '\n' ' ')"
 }
 
 # A PulseAudio server of our own with a null sink "rec" as default; its monitor
