@@ -4,7 +4,9 @@
 
 #include "document/commandes.h"
 #include "document/etat.h"
+#include "document/historique.h"
 #include "document/lecture.h"
+#include "document/recuperation.h"
 #include "platform/erreurs.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
@@ -37,12 +39,16 @@ void vider_note_illisible() {
 }
 
 void enregistrer_vers(const std::string& nom) {
-  if (piste_1) piste_1->enregistrer(nom);
+  if (!piste_1) return;
+  garder_version_precedente(nom);  // what the file held until now stays recoverable
+  piste_1->enregistrer(nom);
+  historique_enregistre();
 }
 
 }  // namespace
 
 void commande_nouveau() {
+  historique_document_remplace("le nouveau document");
   nouveau_document();
   repeindre_fenetre();
 }
@@ -75,6 +81,7 @@ void commande_ouvrir() {
   o.doit_exister = true;
   auto choisi = Form1->dialogue_ouvrir(o);
   if (!choisi) return;
+  historique_document_remplace("l'ouverture du document");
   nom_fichier = *choisi;
   commande_nouveau();
   ouvrir_document(nom_fichier);
@@ -101,7 +108,9 @@ void commande_enregistrer_sous() {
 }
 
 void commande_fermer() {
-  if (piste_1) commande_nouveau();
+  if (!piste_1) return;
+  historique_document_remplace("la fermeture du document");
+  commande_nouveau();
 }
 
 void demarrer(const std::vector<std::string>& documents) {

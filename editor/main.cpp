@@ -22,6 +22,7 @@
 
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
+#include "document/historique.h"
 #include "editor/canevas_qt.h"
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
@@ -112,6 +113,7 @@ void installer_boite_message() {
 }
 
 void proteger(const std::function<void()>& handler) {
+  CommandeHistorique commande;  // what the handler changes is one step to undo
   try {
     handler();
   } catch (const std::exception& e) {

@@ -30,6 +30,10 @@ class Cpiste {
   // Drawing (editor/).
   void dessiner(int x_, int y_);
 
+  // The undo history copies and restores what a command changed, field by field
+  // (document/historique.cpp).
+  friend struct CopieModele;
+
  private:
   std::array<std::unique_ptr<Cmesure>, MAX_MESURES> mesures;
   std::int32_t NbrCorde;
