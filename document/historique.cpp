@@ -650,10 +650,17 @@ void terminer() {
     }
     CopieModele::effacer_marques(*piste);
     if (piste_1 && tempo == d.tempo && nom_fichier == d.nom && meme_document(*piste, *piste_1)) {
-      // Nothing changed but the track object: the history now speaks of the new one.
-      if (e.curseur > 0 && e.etapes[e.curseur - 1].piste_apres == piste) e.etapes[e.curseur - 1].piste_apres = piste_1;
-      if (e.curseur < e.etapes.size() && e.etapes[e.curseur].piste_avant == piste) {
-        e.etapes[e.curseur].piste_avant = piste_1;
+      // Nothing changed but the track object: the steps on either side that name the
+      // track now name the new one.
+      for (std::size_t i = e.curseur; i-- > 0;) {
+        if (!e.etapes[i].remplacement()) continue;
+        if (e.etapes[i].piste_apres == piste) e.etapes[i].piste_apres = piste_1;
+        break;
+      }
+      for (std::size_t i = e.curseur; i < e.etapes.size(); ++i) {
+        if (!e.etapes[i].remplacement()) continue;
+        if (e.etapes[i].piste_avant == piste) e.etapes[i].piste_avant = piste_1;
+        break;
       }
       return;
     }
@@ -851,4 +858,5 @@ ObservateurHistorique historique_observer(ObservateurHistorique observateur) {
 }
 
 std::size_t historique_nombre_etapes() { return etat().etapes.size(); }
+std::size_t historique_position() { return etat().curseur; }
 std::size_t historique_octets() { return etat().octets; }

@@ -77,6 +77,7 @@ ObservateurHistorique historique_observer(ObservateurHistorique observateur);
 
 // Accounting, for the benchmarks and tests.
 std::size_t historique_nombre_etapes();
-std::size_t historique_octets();  // memory held by the steps, estimated
+std::size_t historique_position();  // steps applied (the others can be redone)
+std::size_t historique_octets();    // memory held by the steps, estimated
 inline constexpr std::size_t HISTORIQUE_ETAPES_MAX = 10000;
 inline constexpr std::size_t HISTORIQUE_OCTETS_MAX = std::size_t{256} << 20;

@@ -285,6 +285,21 @@ TEST_F(Historique, LaBarreDeTempoQuiBougeEstUneSeuleEtape) {
   EXPECT_EQ(historique_nombre_etapes(), 3u);
 }
 
+TEST_F(Historique, UnNouveauDocumentPareilAuPrecedentNAjouteRienEtNeCoupePasLHistoire) {
+  charger(AVANT, {2, 1, 6});
+  const std::string debut = octets_document(dossier);
+  commande(commande_nouveau);
+  commande([] { touche(VK_NUMPAD0 + 5); });
+  commande(commande_supprimer);  // back to an untouched new document, two steps later
+  commande(commande_fermer);     // the same document again: no step
+  EXPECT_EQ(historique_nombre_etapes(), 3u);
+  while (historique_peut_annuler()) commande(commande_annuler);
+  EXPECT_EQ(octets_document(dossier), debut);
+  EXPECT_EQ(position(), (Position{2, 1, 6}));
+  while (historique_peut_retablir()) commande(commande_retablir);
+  EXPECT_EQ(historique_position(), 3u);
+}
+
 TEST_F(Historique, MilleEtapesEtPlusSeDefontJusquAuDebut) {
   charger(AVANT, {1, 2, 1});
   const std::string debut = octets_document(dossier);
