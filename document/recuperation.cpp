@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,10 +112,10 @@ std::optional<std::string> desechapper(std::string_view texte) {
 }
 
 std::optional<std::int64_t> entier(std::string_view t) {
-  if (t.empty() || t.size() > 18) return std::nullopt;
+  if (t.empty()) return std::nullopt;
   std::int64_t v = 0;
   for (char c : t) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9' || v > (INT64_MAX - (c - '0')) / 10) return std::nullopt;
     v = v * 10 + (c - '0');
   }
   return v;
@@ -257,12 +258,12 @@ bool lire_nom_copie(std::string_view nom, IdentiteProcessus& id, int& document) 
 
 struct VersionTrouvee {
   std::string chemin;
-  std::int64_t date = 0;
+  std::int64_t faite = 0;  // when the version was made, in nanoseconds
   std::uintmax_t taille = 0;
   std::string empreinte;
 };
 
-// version-HASH-DATE-PID-N.cvn
+// version-HASH-MADE-PID-N.cvn
 std::vector<VersionTrouvee> versions_du_dossier(const std::string& dossier) {
   std::vector<VersionTrouvee> v;
   std::error_code ec;
@@ -276,14 +277,13 @@ std::vector<VersionTrouvee> versions_du_dossier(const std::string& dossier) {
     if (tiret == std::string_view::npos) continue;
     t.empreinte = reste.substr(0, tiret);
     reste.remove_prefix(tiret + 1);
-    t.date = entier(reste.substr(0, reste.find('-'))).value_or(0);
+    t.faite = entier(reste.substr(0, reste.find('-'))).value_or(0);
     std::error_code e2;
     t.taille = it->file_size(e2);
     v.push_back(std::move(t));
   }
-  // newest first; the name breaks ties between versions of one second
   std::sort(v.begin(), v.end(), [](const VersionTrouvee& a, const VersionTrouvee& b) {
-    return a.date != b.date ? a.date > b.date : a.chemin > b.chemin;
+    return a.faite != b.faite ? a.faite > b.faite : a.chemin > b.chemin;  // newest first
   });
   return v;
 }
@@ -318,8 +318,9 @@ std::string dossier_etat_corvane() {
   return base + "/.local/state/corvane";
 }
 
-MagasinRecuperation::MagasinRecuperation(std::string dossier, IdentiteProcessus identite)
-    : dossier_(std::move(dossier)), identite_(identite) {}
+MagasinRecuperation::MagasinRecuperation(std::string dossier, IdentiteProcessus identite,
+                                         std::uintmax_t octets_versions)
+    : dossier_(std::move(dossier)), identite_(identite), octets_versions_(octets_versions) {}
 
 std::string MagasinRecuperation::chemin_copie(int document) const {
   return dossier_ + "/" + std::string(PREFIXE_COPIE) + std::to_string(identite_.pid) + "-" +
@@ -366,9 +367,15 @@ void MagasinRecuperation::garder_version(const std::string& fichier) {
     break;
   }
   creer_dossier(dossier_);
-  const std::string nom = dossier_ + "/" + std::string(PREFIXE_VERSION) + empreinte + "-" +
-                          std::to_string(static_cast<std::int64_t>(st.st_mtime)) + "-" + std::to_string(identite_.pid) +
-                          "-" + std::to_string(compteur_versions_++) + std::string(EXTENSION);
+  // Named by when it is made, to the nanosecond: the names sort as the versions came.
+  char quand[24];
+  std::snprintf(quand, sizeof quand, "%020lld",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count()));
+  const std::string nom = dossier_ + "/" + std::string(PREFIXE_VERSION) + empreinte + "-" + quand + "-" +
+                          std::to_string(identite_.pid) + "-" + std::to_string(compteur_versions_++) +
+                          std::string(EXTENSION);
   FichierTexteEcriture f(nom);
   f.ecrire_ligne(ENTETE);
   f.ecrire_ligne("sorte=version");
@@ -382,27 +389,28 @@ void MagasinRecuperation::garder_version(const std::string& fichier) {
 
 void MagasinRecuperation::elaguer_versions(const std::string& empreinte) const {
   std::vector<VersionTrouvee> versions = versions_du_dossier(dossier_);
-  int du_fichier = 0;
+  // The version just made (the newest of this file) always stays.
   std::uintmax_t total = 0;
-  bool la_plus_recente = true;  // of this file: always kept
+  const VersionTrouvee* gardee = nullptr;
+  int du_fichier = 0;
+  std::vector<const VersionTrouvee*> autres;
   for (const VersionTrouvee& v : versions) {
-    if (v.empreinte == empreinte) {
-      if (++du_fichier > VERSIONS_PAR_FICHIER) {
-        ::unlink(v.chemin.c_str());
-        continue;
-      }
-      if (la_plus_recente) {
-        la_plus_recente = false;
-        total += v.taille;
-        continue;
-      }
-    }
-    // Newest first: past the bound in total, the older ones go.
-    if (total + v.taille > OCTETS_VERSIONS_MAX) {
+    if (v.empreinte == empreinte && ++du_fichier > VERSIONS_PAR_FICHIER) {
       ::unlink(v.chemin.c_str());
-      continue;
+    } else if (v.empreinte == empreinte && !gardee) {
+      gardee = &v;
+      total += v.taille;
+    } else {
+      autres.push_back(&v);
     }
-    total += v.taille;
+  }
+  // Newest first: past the bound in total, the older ones go.
+  for (const VersionTrouvee* v : autres) {
+    if (total + v->taille > octets_versions_) {
+      ::unlink(v->chemin.c_str());
+    } else {
+      total += v->taille;
+    }
   }
 }
 
@@ -438,7 +446,8 @@ std::vector<CopieGardee> MagasinRecuperation::lister(int document_courant) const
     const bool va = a.sorte == SorteCopie::version;
     const bool vb = b.sorte == SorteCopie::version;
     if (va != vb) return vb;  // the copies of unsaved work first
-    return a.date != b.date ? a.date > b.date : a.chemin < b.chemin;
+    // versions of one second: their names sort as they were made
+    return a.date != b.date ? a.date > b.date : a.chemin > b.chemin;
   });
   return liste;
 }

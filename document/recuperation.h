@@ -6,7 +6,7 @@
 // A copy is one file per document of a running program, named after the process
 // (its id and its start time, so that several windows never write the same file) and
 // the document's number in the history: copie-PID-START-DOCUMENT.cvn. A previous
-// version is the content a Save replaced: version-PATHHASH-DATE-PID-N.cvn. Both begin
+// version is the content a Save replaced: version-PATHHASH-TIME-PID-N.cvn. Both begin
 // with a few lines that say what they are (the document reader skips lines before its
 // header, so either opens as a document), and both are written through the same
 // temporary file and rename as a Save.
@@ -43,7 +43,9 @@ inline constexpr std::uintmax_t OCTETS_VERSIONS_MAX = std::uintmax_t{100} << 20;
 
 class MagasinRecuperation {
  public:
-  MagasinRecuperation(std::string dossier, IdentiteProcessus identite);
+  // octets_versions bounds the bytes of all the previous versions together.
+  MagasinRecuperation(std::string dossier, IdentiteProcessus identite,
+                      std::uintmax_t octets_versions = OCTETS_VERSIONS_MAX);
 
   const std::string& dossier() const { return dossier_; }
   const IdentiteProcessus& identite() const { return identite_; }
@@ -72,6 +74,7 @@ class MagasinRecuperation {
 
   std::string dossier_;
   IdentiteProcessus identite_;
+  std::uintmax_t octets_versions_;
   unsigned compteur_versions_ = 0;
 };
 

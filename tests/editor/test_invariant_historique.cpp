@@ -190,12 +190,16 @@ TEST_P(InvariantHistorique, AnnulerToutRendLePremierDocument) {
       case Sorte::annuler:
         ASSERT_EQ(apres, avant == 0 ? 0 : avant - 1);
         ASSERT_EQ(document, etats[apres]) << "undo at step " << pas;
-        if (avant > 0) ASSERT_EQ(p, debuts[avant]) << "undo at step " << pas;
+        if (avant > 0) {
+          ASSERT_EQ(p, debuts[avant]) << "undo at step " << pas;
+        }
         break;
       case Sorte::retablir:
         ASSERT_EQ(apres, std::min(avant + 1, etats.size() - 1));
         ASSERT_EQ(document, etats[apres]) << "redo at step " << pas;
-        if (apres > avant) ASSERT_EQ(p, fins[apres]) << "redo at step " << pas;
+        if (apres > avant) {
+          ASSERT_EQ(p, fins[apres]) << "redo at step " << pas;
+        }
         break;
     }
     // Once playback ran off the end no note is marked until the selection moves; an
