@@ -443,9 +443,9 @@ std::vector<CopieGardee> MagasinRecuperation::lister(int document_courant) const
     liste.push_back(std::move(c));
   }
   std::stable_sort(liste.begin(), liste.end(), [](const CopieGardee& a, const CopieGardee& b) {
-    const bool va = a.sorte == SorteCopie::version;
-    const bool vb = b.sorte == SorteCopie::version;
-    if (va != vb) return vb;  // the copies of unsaved work first
+    // The copies of unsaved work first, then the damaged ones, then the versions.
+    auto rang = [](SorteCopie s) { return s == SorteCopie::copie ? 0 : s == SorteCopie::endommagee ? 1 : 2; };
+    if (rang(a.sorte) != rang(b.sorte)) return rang(a.sorte) < rang(b.sorte);
     // versions of one second: their names sort as they were made
     return a.date != b.date ? a.date > b.date : a.chemin > b.chemin;
   });

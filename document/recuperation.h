@@ -61,9 +61,10 @@ class MagasinRecuperation {
   // regular file). Throws ErreurES when the version cannot be written.
   void garder_version(const std::string& fichier);
 
-  // What can be recovered, newest first: the copies of programs that no longer run,
-  // this program's copies of documents other than the current one, and the previous
-  // versions. A copy that cannot be read or understood is listed as damaged.
+  // What can be recovered: the copies of programs that no longer run and this
+  // program's copies of documents other than the current one, then the copies that
+  // cannot be read or understood (listed as damaged), then the previous versions;
+  // newest first in each.
   std::vector<CopieGardee> lister(int document_courant) const;
 
   // Removes one listed file (its copy or version).
