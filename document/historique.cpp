@@ -1,6 +1,7 @@
 #include "document/historique.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -15,57 +16,116 @@
 #include "model/piste.h"
 #include "platform/fenetre.h"
 
-// Measures copied field by field into a compact string of bytes (a full measure of
-// 64 packets of 6 notes takes about 2 kB) and rebuilt from it, and the track's
-// measure slots moved without the selection side effects of the structural edits.
-// Drawing positions and selected marks are not kept: the repaint after an undo
-// records the first again, and the undo sets the second.
+// Measures and packets copied field by field into a compact string of bytes (a full
+// measure of 64 packets of 6 notes takes about 2 kB, one packet a few dozen bytes) and
+// rebuilt from it, and the slots of tracks and measures moved without the selection
+// side effects of the structural edits. Drawing positions and selected marks are not
+// kept: the repaint after an undo records the first again, and the undo sets the
+// second.
 struct CopieModele {
+  // A measure: its number of packets and its signature, then its packets.
   static void coder(const Cmesure& mesure, std::string& octets) {
-    ecrire_nombre(octets, static_cast<std::uint32_t>(mesure.NbrPaquet));
-    ecrire_texte(octets, mesure.signature);
-    for (int i = 0; i < mesure.NbrPaquet; ++i) {
-      const CPaquet& p = *mesure.paquets[static_cast<std::size_t>(i)];
-      ecrire_texte(octets, p.duree);
-      ecrire_nombre(octets, static_cast<std::uint32_t>(p.NbrNote));
-      for (int j = 0; j < p.NbrNote; ++j) {
-        const Cnote& n = *p.notes[static_cast<std::size_t>(j)];
-        // zigzag: a string number from a file may be negative
-        const auto c = static_cast<std::uint32_t>(n.corde);
-        ecrire_nombre(octets, (c << 1) ^ (n.corde < 0 ? 0xFFFFFFFFu : 0u));
-        octets.push_back(static_cast<char>(n.hauteur));
-        ecrire_texte(octets, n.texte);
-      }
+    std::size_t borne = 10 + mesure.signature.size();
+    for (int i = 0; i < mesure.NbrPaquet; ++i) borne += borne_paquet(*mesure.paquets[static_cast<std::size_t>(i)]);
+    const std::size_t debut = octets.size();
+    octets.resize(debut + borne);
+    char* o = octets.data() + debut;
+    o = ecrire_nombre(o, static_cast<std::uint32_t>(mesure.NbrPaquet));
+    o = ecrire_texte(o, mesure.signature);
+    for (int i = 0; i < mesure.NbrPaquet; ++i) o = ecrire_paquet(o, *mesure.paquets[static_cast<std::size_t>(i)]);
+    octets.resize(static_cast<std::size_t>(o - octets.data()));
+  }
+
+  // Packets [debut, debut + nombre) of the measure (from 0).
+  static void coder_paquets(const Cmesure& mesure, int debut, int nombre, std::string& octets) {
+    std::size_t borne = 0;
+    for (int i = debut; i < debut + nombre; ++i) borne += borne_paquet(*mesure.paquets[static_cast<std::size_t>(i)]);
+    const std::size_t depart = octets.size();
+    octets.resize(depart + borne);
+    char* o = octets.data() + depart;
+    for (int i = debut; i < debut + nombre; ++i) o = ecrire_paquet(o, *mesure.paquets[static_cast<std::size_t>(i)]);
+    octets.resize(static_cast<std::size_t>(o - octets.data()));
+  }
+
+  // The packets of a coded measure, each as its own bytes; false when the bytes are no
+  // measure.
+  static bool decouper(std::string_view octets, std::string& signature, std::vector<std::string_view>& paquets) {
+    std::uint32_t nombre = 0;
+    if (!lire_nombre(octets, nombre) || nombre > MAX_PAQUETS || !lire_texte(octets, signature)) return false;
+    paquets.clear();
+    for (std::uint32_t i = 0; i < nombre; ++i) {
+      std::string_view reste = octets;
+      PaquetLu p;
+      if (!lire_paquet(reste, p)) return false;
+      paquets.push_back(octets.substr(0, octets.size() - reste.size()));
+      octets = reste;
     }
+    return octets.empty();
   }
 
   // Null when the bytes are no measure (never for bytes coder wrote).
   static std::unique_ptr<Cmesure> decoder(std::string_view& octets) {
     auto mesure = std::make_unique<Cmesure>();
-    std::uint32_t nbr_paquets = 0;
-    if (!lire_nombre(octets, nbr_paquets) || nbr_paquets > MAX_PAQUETS) return nullptr;
-    if (!lire_texte(octets, mesure->signature)) return nullptr;
-    for (std::uint32_t i = 0; i < nbr_paquets; ++i) {
-      auto paquet = std::make_unique<CPaquet>();
-      std::uint32_t nbr_notes = 0;
-      if (!lire_texte(octets, paquet->duree) || !lire_nombre(octets, nbr_notes) || nbr_notes > MAX_NOTES) {
-        return nullptr;
-      }
-      for (std::uint32_t j = 0; j < nbr_notes; ++j) {
-        auto note = std::make_unique<Cnote>();
-        std::uint32_t c = 0;
-        if (!lire_nombre(octets, c) || octets.empty()) return nullptr;
-        note->corde = static_cast<std::int32_t>((c >> 1) ^ (0u - (c & 1u)));
-        note->hauteur = static_cast<std::uint8_t>(octets.front());
-        octets.remove_prefix(1);
-        if (!lire_texte(octets, note->texte)) return nullptr;
-        paquet->notes[j] = std::move(note);
-      }
-      paquet->NbrNote = static_cast<std::int32_t>(nbr_notes);
+    std::uint32_t nombre = 0;
+    if (!lire_nombre(octets, nombre) || nombre > MAX_PAQUETS || !lire_texte(octets, mesure->signature)) {
+      return nullptr;
+    }
+    for (std::uint32_t i = 0; i < nombre; ++i) {
+      auto paquet = decoder_paquet(octets);
+      if (!paquet) return nullptr;
       mesure->paquets[i] = std::move(paquet);
     }
-    mesure->NbrPaquet = static_cast<std::int32_t>(nbr_paquets);
+    mesure->NbrPaquet = static_cast<std::int32_t>(nombre);
     return mesure;
+  }
+
+  static std::unique_ptr<CPaquet> decoder_paquet(std::string_view& octets) {
+    PaquetLu lu;
+    if (!lire_paquet(octets, lu)) return nullptr;
+    auto paquet = std::make_unique<CPaquet>();
+    paquet->duree.assign(lu.duree);
+    std::string_view notes = lu.notes;
+    for (std::uint32_t j = 0; j < lu.nombre; ++j) {
+      NoteLue n;
+      lire_note(notes, n);
+      auto note = std::make_unique<Cnote>();
+      note->corde = n.corde;
+      note->hauteur = n.hauteur;
+      note->texte.assign(n.texte);
+      paquet->notes[j] = std::move(note);
+    }
+    paquet->NbrNote = static_cast<std::int32_t>(lu.nombre);
+    return paquet;
+  }
+
+  // What the labels of the history look at in a coded packet.
+  struct NoteLue {
+    std::int32_t corde = 0;
+    std::uint8_t hauteur = 0;
+    std::string_view texte;
+  };
+  struct PaquetLu {
+    std::string_view duree;
+    std::uint32_t nombre = 0;
+    std::string_view notes;  // the notes' bytes, for lire_note
+  };
+  static bool lire_paquet(std::string_view& octets, PaquetLu& p) {
+    if (!lire_vue(octets, p.duree) || !lire_nombre(octets, p.nombre) || p.nombre > MAX_NOTES) return false;
+    const std::string_view debut = octets;
+    for (std::uint32_t j = 0; j < p.nombre; ++j) {
+      NoteLue n;
+      if (!lire_note(octets, n)) return false;
+    }
+    p.notes = debut.substr(0, debut.size() - octets.size());
+    return true;
+  }
+  static bool lire_note(std::string_view& octets, NoteLue& n) {
+    std::uint32_t c = 0;
+    if (!lire_nombre(octets, c) || octets.empty()) return false;
+    n.corde = static_cast<std::int32_t>((c >> 1) ^ (0u - (c & 1u)));  // zigzag
+    n.hauteur = static_cast<std::uint8_t>(octets.front());
+    octets.remove_prefix(1);
+    return lire_vue(octets, n.texte);
   }
 
   static void lister(const Cpiste& piste, std::vector<const Cmesure*>& liste) {
@@ -74,40 +134,25 @@ struct CopieModele {
   }
 
   static const Cmesure& mesure(const Cpiste& piste, int i) { return *piste.mesures[static_cast<std::size_t>(i)]; }
+  static Cmesure& mesure(Cpiste& piste, int i) { return *piste.mesures[static_cast<std::size_t>(i)]; }
 
   // Measures [debut, debut + nombre) (from 0) leave the track and are destroyed.
-  static void retirer(Cpiste& piste, int debut, int nombre) {
-    for (int i = debut; i + nombre < piste.NbrMesure; ++i) {
-      piste.mesures[static_cast<std::size_t>(i)] = std::move(piste.mesures[static_cast<std::size_t>(i + nombre)]);
-    }
-    for (int i = piste.NbrMesure - nombre; i < piste.NbrMesure; ++i) piste.mesures[static_cast<std::size_t>(i)].reset();
-    piste.NbrMesure -= nombre;
-  }
+  static void retirer(Cpiste& piste, int debut, int nombre) { retirer(piste.mesures, piste.NbrMesure, debut, nombre); }
 
   // The measures go into the track from position debut (from 0) on; false when they
   // would not fit.
   static bool inserer(Cpiste& piste, int debut, std::vector<std::unique_ptr<Cmesure>>& nouvelles) {
-    const int nombre = static_cast<int>(nouvelles.size());
-    if (debut < 0 || debut > piste.NbrMesure || piste.NbrMesure + nombre > MAX_MESURES) return false;
-    for (int i = piste.NbrMesure - 1; i >= debut; --i) {
-      piste.mesures[static_cast<std::size_t>(i + nombre)] = std::move(piste.mesures[static_cast<std::size_t>(i)]);
-    }
-    for (int i = 0; i < nombre; ++i) {
-      piste.mesures[static_cast<std::size_t>(debut + i)] = std::move(nouvelles[static_cast<std::size_t>(i)]);
-    }
-    piste.NbrMesure += nombre;
-    return true;
+    return inserer(piste.mesures, piste.NbrMesure, debut, nouvelles);
   }
 
-  static void effacer_marques(Cpiste& piste) {
-    for (int m = 0; m < piste.NbrMesure; ++m) {
-      const Cmesure& mesure = *piste.mesures[static_cast<std::size_t>(m)];
-      for (int p = 0; p < mesure.NbrPaquet; ++p) {
-        const CPaquet& paquet = *mesure.paquets[static_cast<std::size_t>(p)];
-        for (int n = 0; n < paquet.NbrNote; ++n) paquet.notes[static_cast<std::size_t>(n)]->selectionnee = false;
-      }
-    }
+  // The same for the packets of a measure.
+  static void retirer(Cmesure& mesure, int debut, int nombre) {
+    retirer(mesure.paquets, mesure.NbrPaquet, debut, nombre);
   }
+  static bool inserer(Cmesure& mesure, int debut, std::vector<std::unique_ptr<CPaquet>>& nouveaux) {
+    return inserer(mesure.paquets, mesure.NbrPaquet, debut, nouveaux);
+  }
+  static int nombre_paquets(const Cmesure& mesure) { return mesure.NbrPaquet; }
 
   // Bytes a track holds, roughly (memory accounting of whole-document steps).
   static std::size_t octets(const Cpiste& piste) {
@@ -124,16 +169,60 @@ struct CopieModele {
   }
 
  private:
-  static void ecrire_nombre(std::string& o, std::uint32_t v) {
+  template <class T, std::size_t N>
+  static void retirer(std::array<std::unique_ptr<T>, N>& cases, std::int32_t& nombre_total, int debut, int nombre) {
+    for (int i = debut; i + nombre < nombre_total; ++i) {
+      cases[static_cast<std::size_t>(i)] = std::move(cases[static_cast<std::size_t>(i + nombre)]);
+    }
+    for (int i = nombre_total - nombre; i < nombre_total; ++i) cases[static_cast<std::size_t>(i)].reset();
+    nombre_total -= nombre;
+  }
+  template <class T, std::size_t N>
+  static bool inserer(std::array<std::unique_ptr<T>, N>& cases, std::int32_t& nombre_total, int debut,
+                      std::vector<std::unique_ptr<T>>& nouveaux) {
+    const int nombre = static_cast<int>(nouveaux.size());
+    if (debut < 0 || debut > nombre_total || nombre_total + nombre > static_cast<int>(N)) return false;
+    for (int i = nombre_total - 1; i >= debut; --i) {
+      cases[static_cast<std::size_t>(i + nombre)] = std::move(cases[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < nombre; ++i) {
+      cases[static_cast<std::size_t>(debut + i)] = std::move(nouveaux[static_cast<std::size_t>(i)]);
+    }
+    nombre_total += nombre;
+    return true;
+  }
+
+  static std::size_t borne_paquet(const CPaquet& p) {
+    std::size_t borne = 10 + p.duree.size();
+    for (int j = 0; j < p.NbrNote; ++j) borne += 11 + p.notes[static_cast<std::size_t>(j)]->texte.size();
+    return borne;
+  }
+  static char* ecrire_paquet(char* o, const CPaquet& p) {
+    o = ecrire_texte(o, p.duree);
+    o = ecrire_nombre(o, static_cast<std::uint32_t>(p.NbrNote));
+    for (int j = 0; j < p.NbrNote; ++j) {
+      const Cnote& n = *p.notes[static_cast<std::size_t>(j)];
+      // zigzag: a string number from a file may be negative
+      const auto c = static_cast<std::uint32_t>(n.corde);
+      o = ecrire_nombre(o, (c << 1) ^ (n.corde < 0 ? 0xFFFFFFFFu : 0u));
+      *o++ = static_cast<char>(n.hauteur);
+      o = ecrire_texte(o, n.texte);
+    }
+    return o;
+  }
+  static char* ecrire_nombre(char* o, std::uint32_t v) {
     while (v >= 0x80) {
-      o.push_back(static_cast<char>((v & 0x7F) | 0x80));
+      *o++ = static_cast<char>((v & 0x7F) | 0x80);
       v >>= 7;
     }
-    o.push_back(static_cast<char>(v));
+    *o++ = static_cast<char>(v);
+    return o;
   }
-  static void ecrire_texte(std::string& o, const std::string& t) {
-    ecrire_nombre(o, static_cast<std::uint32_t>(t.size()));
-    o.append(t);
+  static char* ecrire_texte(char* o, const std::string& t) {
+    o = ecrire_nombre(o, static_cast<std::uint32_t>(t.size()));
+    // Texts are a fret or two: a call to memmove each would cost more than the copy.
+    for (char c : t) *o++ = c;
+    return o;
   }
   static bool lire_nombre(std::string_view& i, std::uint32_t& v) {
     v = 0;
@@ -146,11 +235,17 @@ struct CopieModele {
     }
     return false;
   }
-  static bool lire_texte(std::string_view& i, std::string& t) {
+  static bool lire_vue(std::string_view& i, std::string_view& t) {
     std::uint32_t taille = 0;
     if (!lire_nombre(i, taille) || taille > i.size()) return false;
-    t.assign(i.substr(0, taille));
+    t = i.substr(0, taille);
     i.remove_prefix(taille);
+    return true;
+  }
+  static bool lire_texte(std::string_view& i, std::string& t) {
+    std::string_view v;
+    if (!lire_vue(i, v)) return false;
+    t.assign(v);
     return true;
   }
 };
@@ -179,6 +274,11 @@ struct Etape {
   std::string apres;
   int mesures_avant = 0;  // the track's number of measures, to check it still matches
   int mesures_apres = 0;
+  // Most commands change one measure: then the range is of packets of measure debut,
+  // [paquet, paquet + plage_avant) before, [paquet, paquet + plage_apres) after.
+  int paquet = -1;
+  int paquets_avant = 0;  // that measure's number of packets
+  int paquets_apres = 0;
   // A replaced document: both tracks themselves.
   std::shared_ptr<Cpiste> piste_avant;
   std::shared_ptr<Cpiste> piste_apres;
@@ -300,6 +400,15 @@ bool placer(const Position& s) {
   return false;
 }
 
+// Clears the mark of the note at a position of a track, if there is such a note.
+void demarquer(const Cpiste& piste, const Position& s) {
+  if (s.mesure < 1 || s.mesure > piste.Get_NbrMesure()) return;
+  const Cmesure* m = piste.Get_Mesure(s.mesure);
+  if (s.paquet < 1 || s.paquet > m->Get_NbrPaquet()) return;
+  const CPaquet* p = m->Get_Paquet(s.paquet);
+  if (s.note >= 1 && s.note <= p->Get_NbrNote()) p->Get_Note(s.note)->Set_Selection(false);
+}
+
 void remettre_tempo(int t) {
   if (tempo == t) return;
   tempo = t;
@@ -359,76 +468,117 @@ void couper_les_retablissements() {
 
 // ---- what a command changed ----
 
-bool meme_paquet(const CPaquet& a, const CPaquet& b) {
-  if (a.Get_Duree() != b.Get_Duree() || a.Get_NbrNote() != b.Get_NbrNote()) return false;
-  for (int n = 1; n <= a.Get_NbrNote(); ++n) {
-    const Cnote& x = *a.Get_Note(n);
-    const Cnote& y = *b.Get_Note(n);
-    if (x.Get_Texte() != y.Get_Texte() || x.Get_Corde() != y.Get_Corde()) return false;
-  }
-  return true;
+using NoteLue = CopieModele::NoteLue;
+using PaquetLu = CopieModele::PaquetLu;
+
+std::vector<NoteLue> notes_lues(const PaquetLu& p) {
+  std::vector<NoteLue> notes(p.nombre);
+  std::string_view reste = p.notes;
+  for (NoteLue& n : notes) CopieModele::lire_note(reste, n);
+  return notes;
 }
 
-bool a_du_texte(const CPaquet& p) { return !p.estVide(); }
+bool a_du_texte(const PaquetLu& p) {
+  for (const NoteLue& n : notes_lues(p)) {
+    if (!n.texte.empty()) return true;
+  }
+  return false;
+}
 
-// The name of a change inside one measure, from the measure before and after it.
-const char* nommer_mesure(const Cmesure& avant, const Cmesure& apres) {
-  const int na = avant.Get_NbrPaquet();
-  const int nb = apres.Get_NbrPaquet();
-  if (nb == na + 1) {
-    int i = 1;
-    while (i <= na && meme_paquet(*avant.Get_Paquet(i), *apres.Get_Paquet(i))) ++i;
-    if (i <= na) return "l'insertion du paquet";
-    return a_du_texte(*apres.Get_Paquet(nb)) ? "la duplication du paquet" : "l'ajout du paquet";
+// The name of a change of packets inside one measure.
+const char* nommer_paquets(const Etape& etape) {
+  std::string_view avant(etape.avant);
+  std::string_view apres(etape.apres);
+  PaquetLu a, b;
+  if (etape.plage_avant == 0 && etape.plage_apres == 1 && CopieModele::lire_paquet(apres, b)) {
+    if (etape.paquet < etape.paquets_avant) return "l'insertion du paquet";
+    return a_du_texte(b) ? "la duplication du paquet" : "l'ajout du paquet";
   }
-  if (nb == na - 1) return "la suppression du paquet";
-  if (nb != na) return "la modification de la mesure";
-  int differents = 0;
-  int i_diff = 0;
-  for (int i = 1; i <= na; ++i) {
-    if (!meme_paquet(*avant.Get_Paquet(i), *apres.Get_Paquet(i))) {
-      ++differents;
-      i_diff = i;
+  if (etape.plage_avant == 1 && etape.plage_apres == 0) return "la suppression du paquet";
+  if (etape.plage_avant != 1 || etape.plage_apres != 1 || !CopieModele::lire_paquet(avant, a) ||
+      !CopieModele::lire_paquet(apres, b)) {
+    return "la modification de la mesure";
+  }
+  const bool duree = a.duree != b.duree;
+  const std::vector<NoteLue> na = notes_lues(a);
+  const std::vector<NoteLue> nb = notes_lues(b);
+  if (na.size() != nb.size()) return "la modification du paquet";
+  int changees = 0;
+  bool tout_vide = true;
+  const NoteLue* changee = nullptr;
+  for (std::size_t n = 0; n < na.size(); ++n) {
+    if (na[n].texte != nb[n].texte || na[n].corde != nb[n].corde) {
+      ++changees;
+      changee = &nb[n];
     }
+    tout_vide = tout_vide && nb[n].texte.empty();
   }
-  if (differents != 1) return "la modification de la mesure";
-  const CPaquet& a = *avant.Get_Paquet(i_diff);
-  const CPaquet& b = *apres.Get_Paquet(i_diff);
-  const bool duree = a.Get_Duree() != b.Get_Duree();
-  int notes = 0;
-  const Cnote* changee = nullptr;
-  if (a.Get_NbrNote() != b.Get_NbrNote()) return "la modification du paquet";
-  for (int n = 1; n <= a.Get_NbrNote(); ++n) {
-    const Cnote& x = *a.Get_Note(n);
-    const Cnote& y = *b.Get_Note(n);
-    if (x.Get_Texte() != y.Get_Texte() || x.Get_Corde() != y.Get_Corde()) {
-      ++notes;
-      changee = &y;
-    }
-  }
-  if (notes == 0) return duree ? "le changement de durée" : "la modification du paquet";
+  if (changees == 0) return duree ? "le changement de durée" : "la modification du paquet";
   if (duree) return "la modification du paquet";
-  if (notes == 1) return changee->Get_Texte().empty() ? "l'effacement de la note" : "la saisie de la frette";
-  return b.estVide() ? "l'effacement du paquet" : "la modification du paquet";
+  if (changees == 1) return changee->texte.empty() ? "l'effacement de la note" : "la saisie de la frette";
+  return tout_vide ? "l'effacement du paquet" : "la modification du paquet";
 }
 
 const char* nommer(const Etape& etape) {
+  if (etape.paquet >= 0) return nommer_paquets(etape);
   if (etape.plage_avant == 0 && etape.plage_apres == 1) {
     return etape.debut == etape.mesures_avant ? "l'ajout de la mesure" : "l'insertion de la mesure";
   }
   if (etape.plage_avant == 1 && etape.plage_apres == 0) return "la suppression de la mesure";
-  if (etape.plage_avant == 1 && etape.plage_apres == 1) {
-    std::string_view a(etape.avant);
-    std::string_view b(etape.apres);
-    auto avant = CopieModele::decoder(a);
-    auto apres = CopieModele::decoder(b);
-    if (avant && apres) return nommer_mesure(*avant, *apres);
-  }
   if (etape.plage_avant == 0 && etape.plage_apres == 0) {
     if (etape.instrument_avant != etape.instrument_apres) return "le changement d'instrument";
     if (etape.tempo_avant != etape.tempo_apres) return "le changement de tempo";
   }
-  return "la modification de la piste";
+  return etape.plage_avant == 1 && etape.plage_apres == 1 ? "la modification de la mesure"
+                                                          : "la modification de la piste";
+}
+
+// Within one measure changed in place: the packets that changed, from the measure's
+// copies before and after. Where equal packets stand side by side (a rest inserted
+// next to a rest), the selection tells which one is new or gone.
+bool comparer_paquets(const std::string& avant, const std::string& apres, Etape& etape) {
+  std::string signature_avant, signature_apres;
+  std::vector<std::string_view> a, b;
+  if (!CopieModele::decouper(avant, signature_avant, a) || !CopieModele::decouper(apres, signature_apres, b) ||
+      signature_avant != signature_apres) {
+    return false;
+  }
+  const int na = static_cast<int>(a.size());
+  const int nb = static_cast<int>(b.size());
+  int prefixe = 0;
+  while (prefixe < na && prefixe < nb && a[prefixe] == b[prefixe]) ++prefixe;
+  int suffixe = 0;
+  while (suffixe < na - prefixe && suffixe < nb - prefixe && a[na - 1 - suffixe] == b[nb - 1 - suffixe]) ++suffixe;
+  // Packets [q, q + k) of the longer one are the difference if the rest is the other.
+  auto ecart = [](const std::vector<std::string_view>& longue, const std::vector<std::string_view>& courte, int q) {
+    const int k = static_cast<int>(longue.size() - courte.size());
+    if (q < 0 || q > static_cast<int>(courte.size())) return false;
+    for (int i = 0; i < q; ++i) {
+      if (longue[i] != courte[i]) return false;
+    }
+    for (int i = q; i < static_cast<int>(courte.size()); ++i) {
+      if (longue[i + k] != courte[i]) return false;
+    }
+    return true;
+  };
+  const Position& s = nb > na ? etape.selection_apres : etape.selection_avant;
+  if (na != nb && s.mesure == etape.debut + 1 && s.paquet > 0 && (prefixe + suffixe == std::min(na, nb))) {
+    const int q = s.paquet - 1;
+    if (nb > na ? ecart(b, a, q) : ecart(a, b, q)) {
+      prefixe = q;
+      suffixe = std::min(na, nb) - q;
+    }
+  }
+  etape.paquet = prefixe;
+  etape.paquets_avant = na;
+  etape.paquets_apres = nb;
+  etape.plage_avant = na - suffixe - prefixe;
+  etape.plage_apres = nb - suffixe - prefixe;
+  etape.avant.clear();
+  etape.apres.clear();
+  for (int i = prefixe; i < na - suffixe; ++i) etape.avant += a[i];
+  for (int i = prefixe; i < nb - suffixe; ++i) etape.apres += b[i];
+  return true;
 }
 
 // The measures of the track that the command changed: [debut, fin_avant) of the
@@ -476,52 +626,88 @@ bool comparer(Debut& d, const Cpiste& piste, Etape& etape) {
   etape.mesures_avant = n0;
   etape.mesures_apres = n1;
   if (!change) return true;
+  etape.selection_apres = position_selection();  // which of equal packets came or went
   etape.debut = debut;
   etape.plage_avant = fin0 - debut;
   etape.plage_apres = fin1 - debut;
-  for (int i = debut; i < fin0; ++i) {
-    if (i == j) {
-      etape.avant += d.copie;
-      continue;
+  const bool une_en_place = etape.plage_avant == 1 && etape.plage_apres == 1 &&
+                            avant[static_cast<std::size_t>(debut)] == apres[static_cast<std::size_t>(debut)];
+  if (une_en_place && debut == j) {
+    // What nearly every command does: the current measure changed in place, and both
+    // its copies are at hand. Only its packets that changed are kept.
+    if (!comparer_paquets(d.copie, e.tampon, etape)) {
+      etape.paquet = -1;
+      etape.avant = d.copie;
+      etape.apres = e.tampon;
     }
-    // Unchanged measures that the range takes in are still in the track, where the
-    // prefix or the suffix has them.
-    const Cmesure* m = avant[static_cast<std::size_t>(i)];
-    const bool present = (i < prefixe && apres[static_cast<std::size_t>(i)] == m) ||
-                         (i >= n0 - suffixe && apres[static_cast<std::size_t>(i + n1 - n0)] == m);
-    if (!present) return false;
-    CopieModele::coder(*m, etape.avant);
+  } else {
+    for (int i = debut; i < fin0; ++i) {
+      if (i == j) {
+        etape.avant += d.copie;
+        continue;
+      }
+      // Unchanged measures that the range takes in are still in the track, where the
+      // prefix or the suffix has them.
+      const Cmesure* m = avant[static_cast<std::size_t>(i)];
+      const bool present = (i < prefixe && apres[static_cast<std::size_t>(i)] == m) ||
+                           (i >= n0 - suffixe && apres[static_cast<std::size_t>(i + n1 - n0)] == m);
+      if (!present) return false;
+      CopieModele::coder(*m, etape.avant);
+    }
+    for (int i = debut; i < fin1; ++i) CopieModele::coder(*apres[static_cast<std::size_t>(i)], etape.apres);
   }
-  for (int i = debut; i < fin1; ++i) CopieModele::coder(*apres[static_cast<std::size_t>(i)], etape.apres);
+  etape.avant.shrink_to_fit();
+  etape.apres.shrink_to_fit();
   return true;
 }
 
-// Decodes `nombre` measures from the bytes; false when they are not that.
-bool decoder_plage(const std::string& octets, int nombre, std::vector<std::unique_ptr<Cmesure>>& mesures) {
+// Decodes `nombre` measures or packets from the bytes; false when they are not that.
+template <class T, class Decoder>
+bool decoder_plage(const std::string& octets, int nombre, std::vector<std::unique_ptr<T>>& elements, Decoder decoder) {
   std::string_view reste(octets);
-  mesures.clear();
+  elements.clear();
   for (int i = 0; i < nombre; ++i) {
-    auto m = CopieModele::decoder(reste);
-    if (!m) return false;
-    mesures.push_back(std::move(m));
+    auto x = decoder(reste);
+    if (!x) return false;
+    elements.push_back(std::move(x));
   }
   return reste.empty();
 }
 
-// Puts the measures `voulues` in place of the range that now holds `presentes`
-// (which must be what the track holds there).
-bool remplacer_plage(Cpiste& piste, int debut, const std::string& presentes, int nbr_presentes,
-                     const std::string& voulues, int nbr_voulues) {
+// Puts the part of the track that the step changed as it was before the step
+// (annuler) or after it. Only if the track holds there what the step left (or found):
+// false, and nothing changed, otherwise.
+bool changer_plage(Cpiste& piste, const Etape& etape, bool annuler) {
   Etat& e = etat();
-  if (debut < 0 || debut + nbr_presentes > piste.Get_NbrMesure()) return false;
+  const std::string& presentes = annuler ? etape.apres : etape.avant;
+  const std::string& voulues = annuler ? etape.avant : etape.apres;
+  const int nbr_presentes = annuler ? etape.plage_apres : etape.plage_avant;
+  const int nbr_voulues = annuler ? etape.plage_avant : etape.plage_apres;
+  if (piste.Get_NbrMesure() != (annuler ? etape.mesures_apres : etape.mesures_avant)) return false;
   e.tampon.clear();
-  for (int i = debut; i < debut + nbr_presentes; ++i) CopieModele::coder(CopieModele::mesure(piste, i), e.tampon);
+  if (etape.paquet >= 0) {
+    if (etape.debut < 0 || etape.debut >= piste.Get_NbrMesure()) return false;
+    Cmesure& mesure = CopieModele::mesure(piste, etape.debut);
+    const int n = CopieModele::nombre_paquets(mesure);
+    if (n != (annuler ? etape.paquets_apres : etape.paquets_avant) || etape.paquet + nbr_presentes > n) return false;
+    CopieModele::coder_paquets(mesure, etape.paquet, nbr_presentes, e.tampon);
+    if (e.tampon != presentes) return false;
+    std::vector<std::unique_ptr<CPaquet>> paquets;
+    if (!decoder_plage(voulues, nbr_voulues, paquets, CopieModele::decoder_paquet)) return false;
+    if (n - nbr_presentes + nbr_voulues > MAX_PAQUETS) return false;
+    CopieModele::retirer(mesure, etape.paquet, nbr_presentes);
+    return CopieModele::inserer(mesure, etape.paquet, paquets);
+  }
+  if (etape.debut < 0 || etape.debut + nbr_presentes > piste.Get_NbrMesure()) return false;
+  for (int i = etape.debut; i < etape.debut + nbr_presentes; ++i) {
+    CopieModele::coder(CopieModele::mesure(piste, i), e.tampon);
+  }
   if (e.tampon != presentes) return false;
   std::vector<std::unique_ptr<Cmesure>> mesures;
-  if (!decoder_plage(voulues, nbr_voulues, mesures)) return false;
+  if (!decoder_plage(voulues, nbr_voulues, mesures, CopieModele::decoder)) return false;
   if (piste.Get_NbrMesure() - nbr_presentes + nbr_voulues > MAX_MESURES) return false;
-  CopieModele::retirer(piste, debut, nbr_presentes);
-  return CopieModele::inserer(piste, debut, mesures);
+  CopieModele::retirer(piste, etape.debut, nbr_presentes);
+  return CopieModele::inserer(piste, etape.debut, mesures);
 }
 
 bool meme_document(const Cpiste& a, const Cpiste& b) {
@@ -599,7 +785,7 @@ void commencer() {
   d.copie.clear();
   d.tempo = tempo;
   d.nom = nom_fichier;
-  d.selection = position_selection();
+  d.selection = Position{};
   if (!d.piste) {
     d.mesures.clear();
     return;
@@ -612,6 +798,16 @@ void commencer() {
       d.courante = static_cast<int>(it - d.mesures.begin());
       CopieModele::coder(*mesure_courante, d.copie);
     }
+  }
+  if (piste_courante == d.piste && d.courante >= 0) {
+    // The selection's position, from the search just made.
+    d.selection.mesure = d.courante + 1;
+    if (paquet_courant) d.selection.paquet = mesure_courante->Consulte_indice_paquet_selectionne(paquet_courant);
+    if (d.selection.paquet && note_courante) {
+      d.selection.note = paquet_courant->Consulte_indice_note_selectionne(note_courante);
+    }
+  } else {
+    d.selection = position_selection();
   }
 }
 
@@ -628,14 +824,14 @@ void terminer() {
     return;
   }
   Etape etape;
+  etape.selection_avant = d.selection;
   if (!comparer(d, *piste, etape)) {
     vider_en_gardant(true);
     return;
   }
+  etape.selection_apres = position_selection();
   etape.tempo_avant = d.tempo;
   etape.tempo_apres = tempo;
-  etape.selection_avant = d.selection;
-  etape.selection_apres = position_selection();
   etape.document_avant = historique_document();
   etape.document_apres = d.remplacement ? d.document_nouveau : etape.document_avant;
   etape.libelle = d.libelle;
@@ -643,12 +839,11 @@ void terminer() {
   if (piste_1 != piste) {
     // The document was replaced: keep the previous track as it was at the start (the
     // last measure's removal changes it before giving way to a new document).
-    if (mesures &&
-        !remplacer_plage(*piste, etape.debut, etape.apres, etape.plage_apres, etape.avant, etape.plage_avant)) {
+    if (mesures && !changer_plage(*piste, etape, true)) {
       vider_en_gardant(true);
       return;
     }
-    CopieModele::effacer_marques(*piste);
+    demarquer(*piste, d.selection);  // it keeps no selection while it is not the document
     if (piste_1 && tempo == d.tempo && nom_fichier == d.nom && meme_document(*piste, *piste_1)) {
       // Nothing changed but the track object: the steps on either side that name the
       // track now name the new one.
@@ -670,6 +865,7 @@ void terminer() {
     etape.avant.shrink_to_fit();
     etape.apres.shrink_to_fit();
     etape.plage_avant = etape.plage_apres = 0;
+    etape.paquet = -1;
     etape.piste_avant = std::move(piste);
     etape.piste_apres = piste_1;
     etape.nom_avant = d.nom;
@@ -707,19 +903,14 @@ bool appliquer(const Etape& etape, bool annuler) {
     if (piste_1 != present) return false;
     if (note_courante) note_courante->Set_Selection(false);
     piste_1 = annuler ? etape.piste_avant : etape.piste_apres;
-    CopieModele::effacer_marques(*piste_1);
   } else {
     if (piste_1->Get_NbrMesure() != (annuler ? etape.mesures_apres : etape.mesures_avant)) return false;
     if (note_courante) note_courante->Set_Selection(false);
-    // The selection may lie in a measure about to go.
+    // The selection may lie in a measure or a packet about to go.
     mesure_courante = nullptr;
     paquet_courant = nullptr;
     note_courante = nullptr;
-    const bool fait =
-        annuler
-            ? remplacer_plage(*piste_1, etape.debut, etape.apres, etape.plage_apres, etape.avant, etape.plage_avant)
-            : remplacer_plage(*piste_1, etape.debut, etape.avant, etape.plage_avant, etape.apres, etape.plage_apres);
-    if (!fait) {
+    if (!changer_plage(*piste_1, etape, annuler)) {
       placer(annuler ? etape.selection_apres : etape.selection_avant);
       return false;
     }

@@ -231,6 +231,22 @@ INSTANTIATE_TEST_SUITE_P(Table, ChaqueChangement, ::testing::ValuesIn(CHANGEMENT
 
 using Historique = HistoriqueTest;
 
+TEST_F(Historique, UnSilenceInsereAcoteDUnSilencePareilEstUneInsertion) {
+  // Equal packets side by side: the selection tells which one came.
+  charger({{"N(3,,,,,) C(,,,,,) C(,,,,,) N(,,,,,4)"}}, {1, 3, 2});
+  commande(commande_inserer_paquet);
+  EXPECT_EQ(historique_libelle_annuler(), "l'insertion du paquet");
+  commande([] { placer({1, 2, 1}); });
+  commande(commande_supprimer);  // the first of three equal rests
+  EXPECT_EQ(historique_libelle_annuler(), "la suppression du paquet");
+  commande(commande_annuler);
+  EXPECT_EQ(position(), (Position{1, 2, 1}));
+  commande(commande_annuler);
+  EXPECT_EQ(position(), (Position{1, 3, 2}));
+  EXPECT_EQ(codes(1), "N C C N");
+  EXPECT_EQ(historique_libelle_retablir(), "l'insertion du paquet");
+}
+
 TEST_F(Historique, UneCommandeQuiNeChangeRienNAjouteRien) {
   charger(AVANT, {1, 1, 1});
   const std::function<void()> rien[] = {
