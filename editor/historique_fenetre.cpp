@@ -179,7 +179,9 @@ void RienNeSePerd::planifier() {
   if (!attente_depuis_ || document_en_attente_ != document) attente_depuis_ = maintenant;
   document_en_attente_ = document;
   const auto reste = duration_cast<milliseconds>(ATTENTE_MAX - (maintenant - *attente_depuis_));
-  minuterie_->start(std::max(milliseconds(0), std::min(REPOS, reste)));
+  milliseconds delai = std::max(milliseconds(0), std::min(REPOS, reste));
+  if (delai < PAUSE && duree_ecriture_ > ECRITURE_LONGUE) delai = PAUSE;
+  minuterie_->start(delai);
 }
 
 void RienNeSePerd::ecrire() {
@@ -198,7 +200,9 @@ void RienNeSePerd::ecrire_en_attente() {
   MagasinRecuperation* m = magasin_recuperation();
   if (!m || !historique_modifie()) return;
   try {
+    const auto debut = std::chrono::steady_clock::now();
     m->ecrire_copie(historique_document());
+    duree_ecriture_ = std::chrono::steady_clock::now() - debut;
   } catch (const std::exception& e) {
     // Said once: a full disk must not interrupt the typing with boxes. The next change
     // tries again.

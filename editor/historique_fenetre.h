@@ -40,6 +40,10 @@ class RienNeSePerd : public QObject {
   // not yet written.
   static constexpr std::chrono::milliseconds REPOS{1000};
   static constexpr std::chrono::milliseconds ATTENTE_MAX{4000};
+  // Past the longest wait, a copy that takes long to write (a very large document)
+  // waits for the first pause in the typing this long rather than delay a key.
+  static constexpr std::chrono::milliseconds PAUSE{200};
+  static constexpr std::chrono::milliseconds ECRITURE_LONGUE{15};
 
   RienNeSePerd(TForm1& fenetre, const std::string& dossier);
   ~RienNeSePerd() override;
@@ -74,6 +78,7 @@ class RienNeSePerd : public QObject {
   QTimer* minuterie_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> attente_depuis_;
   int document_en_attente_ = 0;
+  std::chrono::steady_clock::duration duree_ecriture_{};  // of the last copy written
   bool erreur_dite_ = false;
   ObservateurHistorique precedent_;
 };
