@@ -75,7 +75,8 @@ QString legende_copie(const CopieGardee& copie, std::int64_t maintenant) {
   return QString::fromUtf8("Copie endommagée : ") + dans_menu(q(fs::path(copie.chemin).filename().string()));
 }
 
-RienNeSePerd::RienNeSePerd(TForm1& fenetre, const std::string& dossier) : QObject(&fenetre), fenetre_(fenetre) {
+RienNeSePerd::RienNeSePerd(TForm1& fenetre, const std::string& dossier)
+    : QObject(&fenetre), fenetre_(fenetre), zone_(fenetre.zone) {
   setObjectName("RienNeSePerd");
   installer_magasin_recuperation(std::make_unique<MagasinRecuperation>(dossier, identite_processus()));
   // The document the window shows now is the base of the history.
@@ -245,15 +246,14 @@ void RienNeSePerd::tout_effacer() {
 }
 
 void RienNeSePerd::placer_avis() {
-  if (!avis) return;
+  if (!avis || !zone_) return;
   // Low in the drawing area, above the measure light, clear of the spin button.
-  QWidget* zone = fenetre_.zone;
-  const int bas = zone->height() - 17 - 6;
+  const int bas = zone_->height() - 17 - 6;
   avis->move(8, std::max(90, bas - avis->height()));
 }
 
 bool RienNeSePerd::eventFilter(QObject* objet, QEvent* evenement) {
-  if (objet == fenetre_.zone && evenement->type() == QEvent::Resize) placer_avis();
+  if (zone_ && objet == zone_ && evenement->type() == QEvent::Resize) placer_avis();
   if (avis && !avis->isHidden() &&
       (evenement->type() == QEvent::KeyPress || evenement->type() == QEvent::MouseButtonPress)) {
     avis->hide();

@@ -4,7 +4,9 @@
 // at start-up that copies are waiting there. The program installs it on its window
 // (app/corvane.cpp); the history itself is document/historique.*, the store of
 // copies and versions document/recuperation.*.
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -16,7 +18,6 @@
 #include "document/recuperation.h"
 
 class QAction;
-class QLabel;
 class QMenu;
 class QTimer;
 class TForm1;
@@ -60,7 +61,7 @@ class RienNeSePerd : public QObject {
   QAction* retablir = nullptr;
   QMenu* edition = nullptr;
   QMenu* recuperer = nullptr;
-  QLabel* avis = nullptr;  // the start-up notice; null when there was nothing to say
+  QPointer<QLabel> avis;  // the start-up notice; null when there was nothing to say
   // Asks before "Tout effacer" removes every kept file (tests answer it).
   std::function<bool(const QString& question)> confirmer;
 
@@ -75,6 +76,9 @@ class RienNeSePerd : public QObject {
   void placer_avis();
 
   TForm1& fenetre_;
+  // The drawing area, which the window destroys before this object: events of its
+  // end still come through the filter.
+  QPointer<QWidget> zone_;
   QTimer* minuterie_ = nullptr;
   std::optional<std::chrono::steady_clock::time_point> attente_depuis_;
   int document_en_attente_ = 0;

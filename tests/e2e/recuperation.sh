@@ -8,10 +8,10 @@ set -u
 source "$(dirname "$0")/outils/commun.bash"
 
 programme=${1:?usage: recuperation.sh PATH_TO_CORVANE}
-e2e_exiger Xvfb xdotool openbox
+e2e_exiger Xvfb xdotool
 e2e_preparer
+# No window manager: the focus is given back to the window after the message box.
 e2e_xvfb
-e2e_openbox
 copies="$XDG_STATE_HOME/corvane"
 
 paquet() {
