@@ -8,6 +8,7 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
+#include "editor/version.h"
 #include "export/exports.h"
 #include "model/piste.h"
 #include "platform/erreurs.h"
@@ -15,7 +16,6 @@
 #include "sound/sorties.h"
 
 namespace {
-constexpr const char* VERSION = "Corvane 0.1.0";
 
 enum class Action { editeur, aide, version, lister_ports, export_ascii, export_xhtml, verifier };
 
@@ -216,7 +216,7 @@ int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& s
       sortie << texte_aide();
       return LOT_REUSSI;
     case Action::version:
-      sortie << VERSION << '\n';
+      sortie << ligne_version() << '\n';
       return LOT_REUSSI;
     case Action::lister_ports:
       return lister_ports(sortie, erreurs);

@@ -5,6 +5,7 @@
 
 #include "app/batch.h"
 #include "editor/historique_fenetre.h"
+#include "editor/langue.h"
 #include "editor/main.h"
 #include "sound/LittleMidi.h"
 #include "sound/sorties.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName("Corvane");
   QApplication::setApplicationName("Corvane");
+  installer_traductions_qt(application);
 
   // Qt has taken its own options (-platform, ...) out of the arguments by now.
   std::vector<std::string> restants;

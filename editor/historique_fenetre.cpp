@@ -85,8 +85,10 @@ RienNeSePerd::RienNeSePerd(TForm1& fenetre, const std::string& dossier)
 
   edition = new QMenu(QString::fromUtf8("Édition"), &fenetre);
   edition->setObjectName("Edition1");
-  auto* piste = fenetre.findChild<QMenu*>("Piste1");
-  fenetre.menuBar()->insertMenu(piste ? piste->menuAction() : nullptr, edition);
+  // Before "Aide": the designed menus keep their places in the bar (tests and users
+  // find them where they were).
+  auto* aide = fenetre.findChild<QMenu*>("Aide1");
+  fenetre.menuBar()->insertMenu(aide ? aide->menuAction() : nullptr, edition);
   annuler =
       fenetre.ajouter_action(edition, "Annuler1", "Annuler", commande_annuler, QKeySequence(Qt::CTRL | Qt::Key_Z));
   retablir = fenetre.ajouter_action(edition, "Retablir1", QString::fromUtf8("Rétablir"), commande_retablir);
@@ -95,13 +97,15 @@ RienNeSePerd::RienNeSePerd(TForm1& fenetre, const std::string& dossier)
   if (auto* fichier = fenetre.findChild<QMenu*>("Fichier1")) {
     recuperer = new QMenu(QString::fromUtf8("Récupérer"), fichier);
     recuperer->setObjectName("Recuperer1");
-    // After "Enregistrer sous ...".
+    // After "Exporter ", so that the designed items keep their places.
     QAction* avant = nullptr;
     const QList<QAction*> actions = fichier->actions();
     for (qsizetype i = 0; i + 1 < actions.size(); ++i) {
-      if (actions[i]->objectName() == "Enregistrer_sous_menu") avant = actions[i + 1];
+      if (actions[i]->objectName() == "Exporter1") avant = actions[i + 1];
     }
-    fichier->insertMenu(avant, recuperer)->setObjectName("Recuperer1");
+    QAction* a = fichier->insertMenu(avant, recuperer);
+    a->setObjectName("Recuperer1");
+    a->setProperty(AJOUT_HORS_MENUS_CONCUS, true);
     connect(recuperer, &QMenu::aboutToShow, this, [this] { remplir_recuperer(); });
     remplir_recuperer();
   }

@@ -23,7 +23,9 @@
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
 #include "document/historique.h"
+#include "editor/aides.h"
 #include "editor/canevas_qt.h"
+#include "editor/clavier_fenetre.h"
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
 #include "editor/manche.h"
@@ -32,6 +34,7 @@
 #include "platform/canevas.h"
 #include "platform/message.h"
 #include "sound/LittleMidi.h"
+#include "sound/pratique.h"
 
 namespace {
 
@@ -109,6 +112,7 @@ void installer_boite_message() {
   installer_gestionnaire_message([](const std::string& texte) {
     QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok, dynamic_cast<QWidget*>(Form1));
     boite.exec();
+    rendre_clavier();
   });
 }
 
@@ -141,6 +145,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   creer_panneau();
   creer_menus();
   creer_barre_etat();
+  installer_aides(*this);  // practice aids, help, laptops: editor/aides.cpp
 
   Timer = new QTimer(this);
   Timer->setObjectName("Timer");
@@ -156,6 +161,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   move(99, 109);
   resize(LARGEUR_CONCUE, HAUTEUR_CONCUE);
   placer_composants();
+  garder_clavier(*this);
   proteger([&] { FormCreate(documents); });
 }
 
@@ -489,9 +495,10 @@ void TForm1::montrer_feu(QLabel* feu) {
 }
 
 QAction* TForm1::ajouter_action(QMenu* menu, const char* nom, const QString& legende, std::function<void()> handler,
-                               const QKeySequence& raccourci, QAction* avant) {
+                                const QKeySequence& raccourci, QAction* avant) {
   auto* a = new QAction(legende, menu);
   a->setObjectName(nom);
+  a->setProperty(AJOUT_HORS_MENUS_CONCUS, true);
   if (!raccourci.isEmpty()) a->setShortcut(raccourci);
   if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { proteger(h); });
   menu->insertAction(avant, a);
@@ -535,6 +542,10 @@ void TForm1::set_position_tempo(int position) { TrackBartempo->setValue(position
 int TForm1::position_tempo() const { return TrackBartempo->value(); }
 
 void TForm1::montrer_barre_tempo(bool visible) {
+  if (!visible && TrackBartempo->hasFocus()) {
+    // Hidden, the bar would keep the keys and go on taking the arrows, Home and End.
+    zone->setFocus(Qt::OtherFocusReason);
+  }
   TrackBartempo->setVisible(visible);
   if (visible) TrackBartempo->setFocus();
 }
@@ -549,7 +560,9 @@ std::optional<std::string> dialogue(QWidget* parent, const OptionsDialogue& o, b
   if (!o.extension_defaut.empty()) d.setDefaultSuffix(q(o.extension_defaut));
   if (!o.nom_propose.empty()) d.selectFile(q(o.nom_propose));
   d.setOption(QFileDialog::DontConfirmOverwrite, !o.confirmer_ecrasement);
-  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+  const bool accepte = d.exec() == QDialog::Accepted;
+  rendre_clavier();
+  if (!accepte || d.selectedFiles().isEmpty()) return std::nullopt;
   return s(d.selectedFiles().front());
 }
 
@@ -719,7 +732,7 @@ void TForm1::Piste3_menuClick() {
 
 void TForm1::SpinButton1UpClick() { molette_haut(); }
 void TForm1::SpinButton1DownClick() { molette_bas(); }
-void TForm1::TimerTimer() { pas_minuterie(); }
+void TForm1::TimerTimer() { pas_pratique(); }
 
 #define CORVANE_DEFINIR_CLIC(programme, nom, legende) \
   void TForm1::nom##Click() { choisir_instrument(programme); }

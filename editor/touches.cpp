@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "document/historique.h"
+#include "editor/clavier_principal.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
 
@@ -155,7 +156,7 @@ bool FiltreClavier::eventFilter(QObject* objet, QEvent* evenement) {
   auto* touche = static_cast<QKeyEvent*>(evenement);
   CommandeHistorique commande;  // what the key changes is one step to undo
   try {
-    touche_enfoncee(code_touche(*touche), modificateurs_touche(*touche));
+    transmettre_touche(*touche);  // the digit row too, when the user asked for it
   } catch (const std::exception& erreur) {
     // Nothing may leave an event filter: this is the general error handler's message.
     afficher_message(erreur.what());

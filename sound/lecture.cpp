@@ -3,8 +3,10 @@
 #include "document/etat.h"
 #include "platform/fenetre.h"
 #include "sound/LittleMidi.h"
+#include "sound/pratique.h"
 
 void lancer_lecture() {
+  if (pratique_lancer()) return;  // a count-in first
   if (Form1) Form1->set_lecture_enfoncee(true);
   if (piste_courante) midi_changer_instrument(static_cast<std::uint8_t>(piste_courante->instrument & 0xFF));
   if (!paquet_courant) return;

@@ -92,7 +92,10 @@ int SortieSynthetiseur::ouvrir() {
       if (pilote == "file") continue;
       fluid_settings_setstr(reglages_, "audio.driver", pilote.c_str());
       pilote_ = new_fluid_audio_driver(reglages_, synth_);
-      if (pilote_ != nullptr) break;
+      if (pilote_ != nullptr) {
+        pilote_nom_ = pilote;
+        break;
+      }
     }
     if (pilote_ == nullptr) {
       raison_ = journal_;
@@ -253,6 +256,13 @@ std::string SortieSynthetiseur::erreur_texte(int code) const {
       break;
   }
   if (!raison_.empty()) texte += " : " + raison_;
+  return texte;
+}
+
+std::string SortieSynthetiseur::description() const {
+  if (synth_ == nullptr) return {};
+  std::string texte = std::string("Synthétiseur intégré FluidSynth ") + fluid_version_str() + ", police " + police_;
+  texte += options_.hors_ligne ? ", sans sortie audio" : ", sortie audio " + pilote_nom_;
   return texte;
 }
 

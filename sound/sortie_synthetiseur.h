@@ -49,6 +49,7 @@ class SortieSynthetiseur : public SortieMidi {
   int envoyer(std::uint32_t message) override;
   int fermer() override;
   std::string erreur_texte(int code) const override;
+  std::string description() const override;
 
   // True once the SoundFont is loaded; waits at most the given time for it.
   bool attendre_pret(std::chrono::milliseconds delai);
@@ -69,6 +70,7 @@ class SortieSynthetiseur : public SortieMidi {
   fluid_synth_t* synth_ = nullptr;
   fluid_audio_driver_t* pilote_ = nullptr;
   std::string police_;
+  std::string pilote_nom_;  // the audio driver that opened
   std::thread chargeur_;
   std::atomic<int> chargement_{EN_COURS};
   std::string raison_chargement_;  // written by the loader before it publishes ECHEC

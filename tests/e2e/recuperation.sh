@@ -53,11 +53,12 @@ attendre() {
   return 1
 }
 
-# The menu "Fichier", its fifth item "Récupérer", then the entry $1 (from 1) of it.
+# The menu "Fichier", its sixth item "Récupérer" (after "Exporter "), then the entry
+# $1 (from 1) of it.
 recuperer() {
   xdotool mousemove --window "$fenetre" 20 10 click 1
   sleep 0.5
-  e2e_touches Down Down Down Down Down Right
+  e2e_touches Down Down Down Down Down Down Right
   sleep 0.3
   local i
   for ((i = 1; i < $1; i++)); do e2e_touches Down; done

@@ -80,15 +80,15 @@ class RienNeSePerdFenetre : public FenetreReelle {
   bool reponse = true;
 };
 
-TEST_F(RienNeSePerdFenetre, LeMenuEditionEntreFichierEtPisteEtRecupererDansFichier) {
+TEST_F(RienNeSePerdFenetre, LeMenuEditionAvantAideEtRecupererDansFichier) {
   demarrer();
   std::vector<std::string> barre;
   for (const QAction* a : fenetre->menuBar()->actions()) barre.push_back(texte(a->text()));
-  EXPECT_EQ(barre, (std::vector<std::string>{"Fichier", "Édition", "Piste", "Mesure", "Paquet", "Affichage", "Son",
-                                             "Outils", "Aide"}));
+  EXPECT_EQ(barre, (std::vector<std::string>{"Fichier", "Piste", "Mesure", "Paquet", "Affichage", "Son", "Outils",
+                                             "Édition", "Aide"}));
   EXPECT_EQ(contenu_menu("Edition1"), "Annuler[Ctrl+Z]~|Rétablir[Ctrl+Y,Ctrl+Shift+Z]~");
   EXPECT_EQ(contenu_menu("Fichier1"),
-            "Nouveau[Ctrl+N]|Ouvrir[Ctrl+O]|Enregistrer[Ctrl+S]|Enregistrer sous ...|Récupérer>|-|Exporter >|-|"
+            "Nouveau[Ctrl+N]|Ouvrir[Ctrl+O]|Enregistrer[Ctrl+S]|Enregistrer sous ...|-|Exporter >|Récupérer>|-|"
             "Fermer|Quitter");
   EXPECT_EQ(contenu_menu("Recuperer1"), "Aucune copie gardée~|-|Tout effacer~");
   // nothing kept: no notice
