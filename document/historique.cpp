@@ -254,8 +254,9 @@ namespace {
 
 using Horloge = std::chrono::steady_clock;
 
-// Tempo changes closer together than this are one settled change of the track bar.
-constexpr auto DELAI_FUSION_TEMPO = std::chrono::milliseconds(1500);
+// Tempo changes closer together than this are one settled change of the track bar,
+// and frets written into one note one entry (two digits typed in a row).
+constexpr auto DELAI_FUSION = std::chrono::milliseconds(1500);
 
 struct Position {
   int mesure = 0;  // from 1, 0 when not found
@@ -338,8 +339,8 @@ struct Etat {
   int document_base = 1;
   int dernier_document = 1;
   std::size_t octets = 0;
-  bool fusion_tempo = false;
-  Horloge::time_point instant_tempo;
+  bool fusion = false;  // the last step may take the next one in
+  Horloge::time_point instant_fusion;
   ObservateurHistorique observateur;
   // kept from command to command for their capacity
   std::vector<const Cmesure*> liste;
@@ -732,30 +733,52 @@ bool document_vierge() {
   return m.Get_NbrPaquet() == 1 && m.Get_Paquet(1)->estVide();
 }
 
+// A fret written into one note and nothing else.
+bool saisie(const Etape& etape) {
+  return etape.paquet >= 0 && etape.plage_avant == 1 && etape.plage_apres == 1 && etape.libelle &&
+         std::string_view(etape.libelle) == "la saisie de la frette";
+}
+
+bool meme_position(const Position& a, const Position& b) {
+  return a.mesure == b.mesure && a.paquet == b.paquet && a.note == b.note;
+}
+
+// The next step only carries on the last one: the tempo moved again, or the same note
+// got another fret without the selection moving in between.
+bool se_suivent(const Etape& derniere, const Etape& suivante) {
+  if (derniere.tempo_seul() && suivante.tempo_seul()) return true;
+  return saisie(derniere) && saisie(suivante) && derniere.debut == suivante.debut &&
+         derniere.paquet == suivante.paquet && meme_position(derniere.selection_apres, suivante.selection_avant) &&
+         meme_position(suivante.selection_avant, suivante.selection_apres);
+}
+
 void enregistrer_etape(Etape&& etape, const Debut& d) {
   Etat& e = etat();
   couper_les_retablissements();
   const Horloge::time_point maintenant = Horloge::now();
-  if (etape.tempo_seul() && e.fusion_tempo && e.curseur > 0 && e.etapes.back().tempo_seul() &&
-      maintenant - e.instant_tempo < DELAI_FUSION_TEMPO &&
+  if (e.fusion && e.curseur > 0 && maintenant - e.instant_fusion < DELAI_FUSION && se_suivent(e.etapes.back(), etape) &&
       std::none_of(e.propres.begin(), e.propres.end(), [&](const PointPropre& p) { return p.position == e.curseur; })) {
-    // The track bar is still moving: one settled change.
+    // The track bar still moving, a fret of two digits: one change.
     Etape& derniere = e.etapes.back();
     derniere.tempo_apres = etape.tempo_apres;
+    derniere.apres = std::move(etape.apres);
     derniere.selection_apres = etape.selection_apres;
-    e.instant_tempo = maintenant;
-    if (derniere.tempo_avant == derniere.tempo_apres) {
+    e.instant_fusion = maintenant;
+    e.octets -= derniere.octets;
+    derniere.octets = octets_etape(derniere);
+    e.octets += derniere.octets;
+    if (derniere.tempo_avant == derniere.tempo_apres && derniere.avant == derniere.apres) {
       // Back where it started: no change at all.
       e.octets -= derniere.octets;
       e.etapes.pop_back();
       --e.curseur;
-      e.fusion_tempo = false;
+      e.fusion = false;
     }
     notifier(false);
     return;
   }
-  e.fusion_tempo = etape.tempo_seul();
-  e.instant_tempo = maintenant;
+  e.fusion = etape.tempo_seul() || saisie(etape);
+  e.instant_fusion = maintenant;
   etape.octets = octets_etape(etape);
   e.octets += etape.octets;
   e.etapes.push_back(std::move(etape));
@@ -885,7 +908,7 @@ void vider_en_gardant(bool modifie) {
   e.etapes.clear();
   e.curseur = 0;
   e.octets = 0;
-  e.fusion_tempo = false;
+  e.fusion = false;
   e.propres.clear();
   if (!modifie) {
     PointPropre p = point_courant(0);
@@ -938,7 +961,7 @@ bool defaire_ou_refaire(bool annuler) {
     return false;
   }
   annuler ? --e.curseur : ++e.curseur;
-  e.fusion_tempo = false;
+  e.fusion = false;
   notifier(false);
   return true;
 }
@@ -990,7 +1013,7 @@ void historique_enregistre() {
   ++e.versions[nom_fichier];
   std::erase_if(e.propres, [](const PointPropre& p) { return !est_valide(p); });
   e.propres.push_back(point_courant(e.curseur));
-  e.fusion_tempo = false;
+  e.fusion = false;
   notifier(false);
 }
 

@@ -282,6 +282,34 @@ TEST_F(Historique, UneToucheTenueQuiRecritLaMemeFretteEstUneEtape) {
   EXPECT_FALSE(historique_peut_annuler());
 }
 
+TEST_F(Historique, DeuxChiffresDeSuiteDansUneNoteSontUneSaisie) {
+  charger(AVANT, {1, 2, 3});
+  commande([] { touche(VK_NUMPAD0 + 1); });
+  commande([] { touche(VK_NUMPAD0 + 2); });  // "12" typed as two digits
+  EXPECT_EQ(historique_nombre_etapes(), 1u);
+  EXPECT_EQ(note_courante->Get_Texte(), "2");
+  commande(commande_annuler);
+  EXPECT_EQ(note_courante->Get_Texte(), "");
+  // A fret, then the old one again: no change left, no step.
+  commande([] { placer({1, 1, 1}); });  // it holds 5
+  commande([] { touche(VK_NUMPAD0 + 8); });
+  commande([] { touche(VK_NUMPAD0 + 5); });
+  EXPECT_EQ(historique_nombre_etapes(), 0u);
+  EXPECT_FALSE(historique_modifie());
+  // Erasing is a change of its own.
+  commande([] { touche(VK_NUMPAD0 + 8); });
+  commande(commande_supprimer);
+  EXPECT_EQ(historique_libelle_annuler(), "l'effacement de la note");
+  commande(commande_annuler);
+  commande(commande_annuler);
+  EXPECT_EQ(note_courante->Get_Texte(), "5");
+  // Another note in between: two entries.
+  commande([] { touche(VK_NUMPAD0 + 8); });
+  commande([] { touche(VK_DOWN); });
+  commande([] { touche(VK_NUMPAD0 + 9); });
+  EXPECT_EQ(historique_position(), 2u);
+}
+
 TEST_F(Historique, LaBarreDeTempoQuiBougeEstUneSeuleEtape) {
   charger(AVANT);
   for (int t = 121; t <= 160; ++t) commande([&] { fenetre.set_position_tempo(t); });
@@ -321,7 +349,7 @@ TEST_F(Historique, MilleEtapesEtPlusSeDefontJusquAuDebut) {
   const std::string debut = octets_document(dossier);
   for (int i = 0; i < 1200; ++i) {
     commande([&] { touche(VK_NUMPAD0 + i % 10, {.ctrl = i % 3 == 0}); });
-    if (i % 7 == 0) commande([] { touche(VK_DOWN); });
+    commande([] { touche(VK_DOWN); });  // frets in one note in a row would be one entry
   }
   EXPECT_EQ(historique_nombre_etapes(), 1200u);
   int annulees = 0;
@@ -337,12 +365,14 @@ TEST_F(Historique, MilleEtapesEtPlusSeDefontJusquAuDebut) {
 TEST_F(Historique, UneNouvelleEtapeEffaceLesRetablissements) {
   charger(AVANT);
   commande([] { touche(VK_NUMPAD0 + 1); });
+  commande([] { touche(VK_DOWN); });
   commande([] { touche(VK_NUMPAD0 + 2); });
   commande(commande_annuler);
   commande([] { touche(VK_X); });
   EXPECT_FALSE(historique_peut_retablir());
   commande(commande_annuler);
-  EXPECT_EQ(note_courante->Get_Texte(), "1");
+  commande(commande_annuler);
+  EXPECT_EQ(note_a({1, 1, 1})->Get_Texte(), "5");
 }
 
 TEST_F(Historique, LEnregistrementEstUnPointDeLHistoire) {

@@ -130,6 +130,9 @@ void document_au_hasard(std::mt19937& g, int sorte) {
   for (int i = au_hasard(g, 0, 5); i > 0; --i) corde_suivante();
 }
 
+// The operation that writes a fret, which a following one into the same note joins.
+bool saisie(const std::string& nom) { return nom == "Set_Texte"; }
+
 bool message_attendu(const std::string& m) {
   return m == "Cmesure.ajouterPaquet : Nbr maxi de paquet atteind" ||
          m == "Cpiste.ajouterMesure : Nbr maxi de mesure atteind";
@@ -174,8 +177,23 @@ TEST_P(InvariantHistorique, AnnulerToutRendLePremierDocument) {
     ASSERT_TRUE(p.mesure && p.paquet && p.note) << "the selection left the track at step " << pas;
     switch (op->sorte) {
       case Sorte::commande:
-        if (apres == avant) {
-          ASSERT_EQ(document, etats[avant]) << "a change without a step at " << pas;
+        if (apres == avant && document != etats[avant]) {
+          // A second fret in the note just written: the last step takes it in.
+          ASSERT_TRUE(avant > 0 && saisie(op->nom)) << "a change without a step at " << pas;
+          etats.resize(apres + 1);
+          debuts.resize(apres + 1);
+          fins.resize(apres + 1);
+          etats[apres] = document;
+          fins[apres] = p;
+        } else if (apres + 1 == avant) {
+          // ... and gave the note its text back: no step left.
+          ASSERT_TRUE(saisie(op->nom)) << "a step lost at " << pas;
+          ASSERT_EQ(document, etats[apres]) << "step " << pas;
+          etats.resize(apres + 1);
+          debuts.resize(apres + 1);
+          fins.resize(apres + 1);
+        } else if (apres == avant) {
+          ASSERT_EQ(document, etats[avant]);
         } else {
           ASSERT_EQ(apres, avant + 1) << "step " << pas;
           ASSERT_NE(document, etats[avant]) << "a step without a change at " << pas;
