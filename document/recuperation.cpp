@@ -336,17 +336,7 @@ void MagasinRecuperation::ecrire_copie(int document) {
   f.ecrire_ligne("fichier=" + echapper(chemin_absolu(nom_fichier)));
   f.ecrire_ligne("date=" + std::to_string(maintenant()));
   f.ecrire_ligne("mesures=" + std::to_string(piste_1->Get_NbrMesure()));
-  // The document as Save writes it.
-  f.ecrire_ligne("[ENTETE] TABLATURE");
-  f.ecrire_ligne("");
-  f.ecrire_ligne("[TAB]");
-  f.ecrire_ligne("1 " + std::to_string(tempo));
-  f.ecrire_ligne("");
-  f.ecrire_ligne("[PISTE]");
-  f.ecrire_ligne(std::to_string(piste_1->Get_NbrCorde()) + " " + std::to_string(piste_1->Get_NbrMesure()) + " " +
-                 std::to_string(piste_1->instrument));
-  f.ecrire_ligne("");
-  for (int i = 1; i <= piste_1->Get_NbrMesure(); ++i) piste_1->Get_Mesure(i)->ecrire(f);
+  piste_1->ecrire(f);  // the document as Save writes it
   f.valider();
 }
 

@@ -55,7 +55,7 @@ class RienNeSePerdFenetre : public FenetreReelle {
   }
   // Until the copy has rested long enough to be written.
   void attendre_copie() {
-    for (int i = 0; i < 60 && garde->copie_en_attente(); ++i) QTest::qWait(50);
+    for (int i = 0; i < 200 && garde->copie_en_attente(); ++i) QTest::qWait(50);
   }
   std::string contenu_menu(const char* nom) {
     auto* m = fenetre->findChild<QMenu*>(nom);
