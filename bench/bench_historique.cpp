@@ -54,8 +54,10 @@ void BM_etape_frette(benchmark::State& state) {
   plus_grand_document();
   int i = 0;
   for (auto _ : state) {
+    // From string to string: frets in one note in a row would be one entry.
+    note_courante = paquet_courant->Get_Note(1 + i % 6);
     CommandeHistorique commande;
-    note_courante->Set_Texte((i++ & 1) ? "3" : "4");
+    note_courante->Set_Texte((i++ / 6) % 2 ? "3" : "4");
   }
   state.counters["etapes"] = static_cast<double>(historique_nombre_etapes());
   state.counters["octets_par_etape"] =
@@ -71,8 +73,9 @@ void BM_memoire_par_etape(benchmark::State& state) {
     ::malloc_trim(0);
     const std::size_t avant = tas_occupe();
     for (int i = 0; i < 1000; ++i) {
+      note_courante = paquet_courant->Get_Note(1 + i % 6);
       CommandeHistorique commande;
-      note_courante->Set_Texte((i & 1) ? "3" : "4");
+      note_courante->Set_Texte((i / 6) % 2 ? "3" : "4");
     }
     par_etape = static_cast<double>(tas_occupe() - avant) / 1000.0;
   }
