@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "editor/historique_fenetre.h"
 #include "editor/langue.h"
 #include "editor/main.h"
 #include "sound/LittleMidi.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
 
   installer_boite_message();
   TForm1 fenetre(documents_ligne_de_commande(restants));
+  installer_historique(fenetre);  // undo and redo, recovery copies, previous versions
   fenetre.show();
   return QApplication::exec();
 }

@@ -4,7 +4,9 @@
 
 #include "document/commandes.h"
 #include "document/etat.h"
+#include "document/historique.h"
 #include "document/lecture.h"
+#include "document/recuperation.h"
 #include "platform/erreurs.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
@@ -37,7 +39,10 @@ void vider_note_illisible() {
 }
 
 void enregistrer_vers(const std::string& nom) {
-  if (piste_1) piste_1->enregistrer(nom);
+  if (!piste_1) return;
+  garder_version_precedente(nom);  // what the file held until now stays recoverable
+  piste_1->enregistrer(nom);
+  historique_enregistre();
 }
 
 }  // namespace
@@ -47,6 +52,7 @@ std::function<bool(const std::string&)> ouvrir_fichier_etranger;
 
 void commande_nouveau() {
   nom_propose_document.clear();
+  historique_document_remplace("le nouveau document");
   nouveau_document();
   repeindre_fenetre();
 }
@@ -79,6 +85,7 @@ void commande_ouvrir() {
   o.doit_exister = true;
   auto choisi = Form1->dialogue_ouvrir(o);
   if (!choisi) return;
+  historique_document_remplace("l'ouverture du document");
   nom_fichier = *choisi;
   commande_nouveau();
   ouvrir_document(nom_fichier);
@@ -106,7 +113,9 @@ void commande_enregistrer_sous() {
 }
 
 void commande_fermer() {
-  if (piste_1) commande_nouveau();
+  if (!piste_1) return;
+  historique_document_remplace("la fermeture du document");
+  commande_nouveau();
 }
 
 void demarrer(const std::vector<std::string>& documents) {

@@ -22,6 +22,7 @@
 
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
+#include "document/historique.h"
 #include "editor/aides.h"
 #include "editor/canevas_qt.h"
 #include "editor/clavier_fenetre.h"
@@ -130,6 +131,7 @@ void installer_boite_message() {
 }
 
 void proteger(const std::function<void()>& handler) {
+  CommandeHistorique commande;  // what the handler changes is one step to undo
   try {
     handler();
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "document/commandes.h"
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
+#include "document/historique.h"
 #include "import/importation.h"
 #include "platform/fenetre.h"
 
@@ -46,7 +47,9 @@ bool importer_document(const std::string& nom) {
   }
   ResultatImport r = convertir(partition, indice);
 
-  // As New does, then the imported track in its place.
+  // As New does, then the imported track in its place: one step of the history,
+  // holding work that no file holds yet.
+  historique_document_remplace("l'import du document", true);
   nouveau_document();
   piste_1 = r.piste;
   reinitialiser_selection();

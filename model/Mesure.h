@@ -41,6 +41,10 @@ class Cmesure {
   int unitesPaquets(int* unites) const;
   void dessiner(int& x_, int& y_);
 
+  // The undo history copies and restores what a command changed, field by field
+  // (document/historique.cpp).
+  friend struct CopieModele;
+
  private:
   std::array<std::unique_ptr<CPaquet>, MAX_PAQUETS> paquets;
   std::int32_t NbrPaquet = 0;

@@ -45,6 +45,10 @@ class Cnote {
     y = y_;
   }
 
+  // The undo history copies and restores what a command changed, field by field
+  // (document/historique.cpp).
+  friend struct CopieModele;
+
  private:
   std::int32_t x = 0;
   std::int32_t y = 0;

@@ -49,6 +49,10 @@ class CPaquet {
   static void* operator new(std::size_t taille);
   static void operator delete(void* p, std::size_t taille) noexcept;
 
+  // The undo history copies and restores what a command changed, field by field
+  // (document/historique.cpp).
+  friend struct CopieModele;
+
  private:
   std::array<std::unique_ptr<Cnote>, MAX_NOTES> notes;
   std::int32_t x = 0;
