@@ -22,6 +22,7 @@
 
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
+#include "editor/avis_son_fenetre.h"
 #include "editor/canevas_qt.h"
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
@@ -139,6 +140,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   creer_panneau();
   creer_menus();
   creer_barre_etat();
+  installer_avis_son_fenetre(zone);
 
   Timer = new QTimer(this);
   Timer->setObjectName("Timer");
