@@ -1,6 +1,8 @@
 #include "sound/sortie_pulse.h"
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 
 #include <utility>
 
@@ -10,6 +12,9 @@ namespace {
 // often, and a few milliseconds of granularity are not heard.
 constexpr std::uint32_t TRAMES_MINIMUM = 128;
 constexpr std::size_t OCTETS_PAR_TRAME = 2 * sizeof(float);
+// Above every ordinary thread, as FluidSynth's own drivers put theirs, and below
+// the sound server's: a busy machine then never makes the stream run dry.
+constexpr int PRIORITE_TEMPS_REEL = 10;
 
 std::string texte_erreur(pa_context* contexte) {
   return std::string("PulseAudio : ") + pa_strerror(contexte != nullptr ? pa_context_errno(contexte) : PA_ERR_UNKNOWN);
@@ -166,6 +171,14 @@ void SortiePulse::flux_change(pa_stream* flux, void* moi) {
 
 void SortiePulse::ecrire(pa_stream* flux, std::size_t octets, void* moi) {
   auto* sortie = static_cast<SortiePulse*>(moi);
+  if (!sortie->temps_reel_tente_) {
+    // The library's thread renders the sound: real-time where the system allows
+    // it (a user without the right keeps ordinary scheduling, silently).
+    sortie->temps_reel_tente_ = true;
+    sched_param parametres{};
+    parametres.sched_priority = PRIORITE_TEMPS_REEL;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &parametres);
+  }
   while (octets >= OCTETS_PAR_TRAME) {
     void* donnees = nullptr;
     std::size_t taille = octets;

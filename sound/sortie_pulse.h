@@ -65,4 +65,5 @@ class SortiePulse {
   std::condition_variable change_;
   bool interrompu_ = false;
   std::string raison_;
+  bool temps_reel_tente_ = false;  // the library's thread only
 };

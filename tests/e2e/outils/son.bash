@@ -4,6 +4,7 @@
 #   son_morceau doc.cvn N 20 "0 1 0 2 3 VIDE"   # 20 quarter notes of one chord, tempo 120
 #   son_enregistrer rec.wav                     # $pid_parec; stop it with son_arreter_enregistrement
 #   son_analyser rec.wav                        # prints "debut fin son coupures plus_longue" (frames)
+#   son_cpus 2                                  # the first two CPUs this script may run on: "0,1"
 
 # A document of NBR packets of duration CODE, each striking the six texts given
 # (string 1 first, VIDE for none), in measures of 4/4, at tempo 120.
@@ -75,4 +76,23 @@ son_analyser() {
       for (k = 0; k < nruns; k++) { split(runs[k], r, " "); if (r[1] + r[2] <= fin) { n++; if (r[2] > plus) plus = r[2] } }
       print debut, fin, nfort, n, plus
     }'
+}
+
+# The first N CPUs of those the script may run on, comma-separated.
+son_cpus() {
+  local voulu=$1 liste morceau debut fin c choisis=()
+  liste=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status)
+  IFS=, read -ra morceaux <<<"$liste"
+  for morceau in "${morceaux[@]}"; do
+    debut=${morceau%-*}
+    fin=${morceau#*-}
+    for ((c = debut; c <= fin && ${#choisis[@]} < voulu; c++)); do choisis+=("$c"); done
+  done
+  local IFS=,
+  echo "${choisis[*]}"
+}
+
+# The editor's stream as the server sees it (its buffer and the sink's latency).
+son_latence_flux() {
+  pactl list sink-inputs 2>/dev/null | grep -E 'Buffer Latency|Sink Latency' | tr -s ' \t' ' ' | tr '\n' ' '
 }
