@@ -1,0 +1,52 @@
+#!/bin/bash
+# End to end, a sound server that does not answer (stopped with SIGSTOP: it still
+# takes connections, it never replies). The window opens the sound when it
+# becomes active; that must not hold it up: under a window manager the keys write
+# frets at once, playback runs its selection to the end of the track, Ctrl+S
+# saves, and the program quits, all while the server stays stopped.
+# Usage: son_serveur_bloque.sh PATH_TO_CORVANE
+set -u
+programme=${1:?usage: son_serveur_bloque.sh PATH_TO_CORVANE}
+source "$(dirname "$0")/outils/commun.bash"
+source "$(dirname "$0")/outils/son.bash"
+
+e2e_exiger Xvfb xdotool openbox pulseaudio pactl
+e2e_preparer
+e2e_xvfb
+e2e_openbox
+e2e_pulseaudio || e2e_sauter "no PulseAudio server could start"
+[ -n "${_e2e_pulse:-}" ] || e2e_sauter "the PulseAudio server's process is unknown"
+# The cleanup asks the server to exit: it must run again first.
+trap 'kill -CONT "$_e2e_pulse" 2>/dev/null; _e2e_nettoyer' EXIT
+kill -STOP "$_e2e_pulse"
+
+# Four empty quarter notes: two seconds of playback.
+son_morceau "$dossier/morceau.cvn" N 4 "VIDE VIDE VIDE VIDE VIDE VIDE"
+document=$dossier/morceau.cvn
+
+# The fret typed into packet PAQUET (1..4) on string 1, as saved; empty if none.
+frette() {
+  awk -v p="$1" '/^\[PAQUET\]/ { n++ } n == p && /^1 / { sub(/\r$/, ""); print $2; exit }' "$document"
+}
+# Waits up to 5 s until packet $1 holds fret $2 in the saved file.
+attendre_frette() {
+  local _
+  for _ in $(seq 1 50); do
+    [ "$(frette "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+e2e_lancer "$programme" "$document"
+e2e_touches Num_Lock KP_5 ctrl+s
+attendre_frette 1 5 || e2e_echec "keys were not handled within 5 s (packet 1 holds '$(frette 1)')"
+
+# Playback walks to the last packet and stops there; the next fret goes into it.
+e2e_touches space
+sleep 3
+e2e_touches KP_7 ctrl+s
+attendre_frette 4 7 || e2e_echec "playback did not reach the last packet (packet 4 holds '$(frette 4)')"
+
+e2e_quitter 10
+echo "PASS"
