@@ -24,9 +24,16 @@ void ecrire_console(const std::string& texte) {
 
 }  // namespace
 
-void installer_avis_son(std::function<void(const std::string&)> afficher) { avis = std::move(afficher); }
+// A new listener has been told nothing yet.
+void installer_avis_son(std::function<void(const std::string&)> afficher) {
+  avis = std::move(afficher);
+  dit_avis = false;
+}
 
-void installer_console_son(std::function<void(const std::string&)> ecrire) { console = std::move(ecrire); }
+void installer_console_son(std::function<void(const std::string&)> ecrire) {
+  console = std::move(ecrire);
+  dit_console = false;
+}
 
 void surveiller_son(bool lecture) {
   switch (midi_etat_son()) {

@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-// What shows the notice (the window installs it); empty: nothing is shown.
+// What shows the notice (the window installs it); empty: nothing is shown. A new
+// one is told again.
 void installer_avis_son(std::function<void(const std::string&)> afficher);
 // Where the terminal's line goes; empty (the default): standard error, when it
 // is a terminal.

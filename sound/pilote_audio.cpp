@@ -66,6 +66,7 @@ struct PiloteAudio::Partage {
   bool ouverture_en_cours = false;  // the opening's code has not returned yet
   bool abandon = false;             // the owner is gone
   SortiePulse* pulse_en_attente = nullptr;
+  std::string tente;  // the driver being tried, as the reason when it does not answer
   std::unique_ptr<SortiePulse> pulse;
   fluid_audio_driver_t* fluidsynth = nullptr;
   std::atomic<std::int64_t> dernier_rendu{0};
@@ -115,6 +116,10 @@ void ouvrir_pilotes(const std::shared_ptr<PiloteAudio::Partage>& p) {
   };
   for (const std::string& nom : p->reglages.pilotes) {
     if (nom == "file") continue;
+    {
+      std::lock_guard<std::mutex> verrou(p->mutex);
+      p->tente = nom == "pulseaudio" ? "PulseAudio" : nom;
+    }
     if (nom == "pulseaudio") {
       auto pulse =
           std::make_unique<SortiePulse>(p->moteur->synth, p->reglages.frequence, p->reglages.serveur_pulseaudio,
@@ -209,7 +214,7 @@ PiloteAudio::Etat PiloteAudio::etat(std::string& raison) {
   switch (p.etat) {
     case Etat::ouverture:
       if (Horloge::now() - p.debut <= p.reglages.delai) return Etat::ouverture;
-      raison = p.reglages.pilotes.empty() ? std::string() : p.reglages.pilotes.front();
+      raison = p.tente;
       return Etat::sans_reponse;
     case Etat::sans_reponse:
       // The server may answer late: the stream left waiting then plays or fails.
