@@ -30,8 +30,11 @@ export ALSA_CONFIG_PATH="$dossier/alsa.conf"
 terminal=$dossier/terminal.txt
 # script gives the editor a terminal, as when started from one.
 e2e_lancer script -qefc "$(printf '%q %q' "$programme" "$document")" "$terminal"
-sleep 1
 compter() { grep -c "Pas de son : Aucune sortie audio" "$terminal"; }
+for _ in $(seq 1 100); do
+  [ "$(compter)" -ge 1 ] && break
+  sleep 0.1
+done
 [ "$(compter)" -eq 1 ] || e2e_echec "the terminal was not told there is no sound: $(cat "$terminal")"
 
 e2e_touches Num_Lock space

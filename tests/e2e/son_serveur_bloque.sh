@@ -28,10 +28,11 @@ document=$dossier/morceau.cvn
 frette() {
   awk -v p="$1" '/^\[PAQUET\]/ { n++ } n == p && /^1 / { sub(/\r$/, ""); print $2; exit }' "$document"
 }
-# Waits up to 5 s until packet $1 holds fret $2 in the saved file.
+# Waits up to 10 s (the server would hold the window for 30) until packet $1
+# holds fret $2 in the saved file.
 attendre_frette() {
   local _
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 100); do
     [ "$(frette "$1")" = "$2" ] && return 0
     sleep 0.1
   done
@@ -40,7 +41,7 @@ attendre_frette() {
 
 e2e_lancer "$programme" "$document"
 e2e_touches Num_Lock KP_5 ctrl+s
-attendre_frette 1 5 || e2e_echec "keys were not handled within 5 s (packet 1 holds '$(frette 1)')"
+attendre_frette 1 5 || e2e_echec "keys were not handled within 10 s (packet 1 holds '$(frette 1)')"
 
 # Playback walks to the last packet and stops there; the next fret goes into it.
 e2e_touches space
