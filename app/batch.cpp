@@ -1,23 +1,28 @@
 #include "app/batch.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
+#include "editor/version.h"
 #include "export/exports.h"
+#include "import/importation.h"
+#include "import/lot.h"
 #include "model/piste.h"
 #include "platform/erreurs.h"
 #include "platform/message.h"
 #include "sound/sorties.h"
 
 namespace {
-constexpr const char* VERSION = "Corvane 0.1.0";
 
-enum class Action { editeur, aide, version, lister_ports, export_ascii, export_xhtml, verifier };
+enum class Action { editeur, aide, version, lister_ports, export_ascii, export_xhtml, verifier, sortie };
 
 struct LigneDeCommande {
   Action action = Action::editeur;
@@ -25,6 +30,7 @@ struct LigneDeCommande {
   std::string sortie;
   std::string port;
   std::vector<std::string> documents;
+  int piste = 0;       // --track, counted from 1; 0 when not given
   std::string erreur;  // not empty: wrong arguments
 };
 
@@ -66,6 +72,18 @@ LigneDeCommande analyser(const std::vector<std::string>& args) {
       if (!out) continue;
       l.entree = *in;
       l.sortie = *out;
+    } else if (a == "-o" || a == "--output") {
+      // as notation programs do: -o OUT, and the input anywhere among the arguments
+      choisir(Action::sortie, a);
+      auto out = valeur(i, a);
+      if (out) l.sortie = *out;
+    } else if (a == "--track") {
+      auto v = valeur(i, a);
+      if (!v) continue;
+      l.piste = std::all_of(v->begin(), v->end(), [](unsigned char c) { return std::isdigit(c); }) && v->size() < 6
+                    ? std::stoi(*v)
+                    : 0;
+      if (l.piste < 1 && l.erreur.empty()) l.erreur = "numéro de piste incorrect après --track : " + *v;
     } else if (a == "--check") {
       choisir(Action::verifier, a);
       auto in = valeur(i, a);
@@ -76,8 +94,14 @@ LigneDeCommande analyser(const std::vector<std::string>& args) {
       l.documents.push_back(a);
     }
   }
+  if (l.erreur.empty() && l.action == Action::sortie) {
+    if (l.documents.empty()) l.erreur = "fichier à convertir manquant après -o " + l.sortie;
+    if (l.documents.size() == 1) l.entree = l.documents.front();
+    if (l.documents.size() <= 1) l.documents.clear();
+  }
   if (l.erreur.empty() && l.action != Action::editeur && !l.documents.empty())
-    l.erreur = "argument en trop " + l.documents.front();
+    l.erreur = "argument en trop " + l.documents.back();
+  if (l.erreur.empty() && l.piste > 0 && l.action != Action::sortie) l.erreur = "--track ne sert qu'avec -o";
   return l;
 }
 
@@ -149,6 +173,53 @@ int exporter(const LigneDeCommande& l, std::ostream& erreurs) {
   return LOT_REUSSI;
 }
 
+// -o OUT IN: the format written is chosen by OUT's extension; IN is a document, or
+// a file of another program that is imported.
+void ecrire_document(const Cpiste& piste, const std::string& nom) { piste.enregistrer(nom); }
+struct FormatSortie {
+  const char* extension;
+  void (*ecrire)(const Cpiste&, const std::string&);
+};
+constexpr FormatSortie FORMATS_SORTIE[] = {{".cvn", ecrire_document}};
+
+int convertir_vers(const LigneDeCommande& l, std::ostream& erreurs) {
+  std::string extension = std::filesystem::path(l.sortie).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const FormatSortie* format = nullptr;
+  for (const FormatSortie& f : FORMATS_SORTIE)
+    if (extension == f.extension) format = &f;
+  if (!format) {
+    erreurs << "corvane : format de sortie inconnu pour " << l.sortie << " (extensions connues :";
+    for (const FormatSortie& f : FORMATS_SORTIE) erreurs << ' ' << f.extension;
+    erreurs << ")\n";
+    return LOT_ARGUMENTS;
+  }
+  std::error_code ec;
+  if (std::filesystem::equivalent(l.entree, l.sortie, ec)) {
+    erreurs << l.sortie << " : la sortie serait le fichier lu lui-même, rien n'a été écrit.\n";
+    return LOT_ARGUMENTS;
+  }
+  std::shared_ptr<Cpiste> piste;
+  if (importation::est_importable(l.entree)) {
+    nouveau_document();
+    piste = importer_pour_lot(l.entree, l.piste, erreurs);
+  } else if (l.piste > 1) {
+    erreurs << l.entree << " : un document n'a qu'une piste\n";
+    return LOT_LECTURE;
+  } else {
+    piste = lire(l.entree, erreurs);
+  }
+  if (!piste) return LOT_LECTURE;
+  try {
+    format->ecrire(*piste, l.sortie);
+  } catch (const ErreurES& e) {
+    erreurs << l.sortie << " : " << e.what() << '\n';
+    return LOT_ECRITURE;
+  }
+  return LOT_REUSSI;
+}
+
 int verifier(const LigneDeCommande& l, std::ostream& sortie, std::ostream& erreurs) {
   auto piste = lire(l.entree, erreurs);
   if (!piste) return LOT_LECTURE;
@@ -179,6 +250,7 @@ std::string texte_aide() {
          "        corvane --export-ascii ENTREE.cvn SORTIE.txt\n"
          "        corvane --export-xhtml ENTREE.cvn SORTIE.html\n"
          "        corvane --check ENTREE.cvn\n"
+         "        corvane -o SORTIE.cvn [--track N] ENTREE\n"
          "\n"
          "Sans commande, ouvre l'éditeur, avec le document s'il est le seul argument.\n"
          "\n"
@@ -190,8 +262,11 @@ std::string texte_aide() {
          "  --export-ascii ENTREE SORTIE   écrit le document ENTREE en tablature ASCII dans SORTIE\n"
          "  --export-xhtml ENTREE SORTIE   écrit le document ENTREE en page XHTML dans SORTIE\n"
          "  --check ENTREE                 vérifie la durée des mesures du document ENTREE\n"
+         "  -o, --output SORTIE ENTREE     écrit ENTREE (document, MusicXML .musicxml .xml .mxl ou\n"
+         "                                 Guitar Pro .gp3 .gp4 .gp5) dans SORTIE, au format de son extension (.cvn)\n"
+         "  --track N                      avec -o : la piste N du fichier importé (1 pour la première)\n"
          "\n"
-         "Les commandes --export-ascii, --export-xhtml et --check n'ouvrent pas de fenêtre.\n"
+         "Les commandes --export-ascii, --export-xhtml, --check et -o n'ouvrent pas de fenêtre.\n"
          "Code de sortie : 0 réussite, 1 mesure incorrecte (--check) ou ports illisibles,\n"
          "2 arguments incorrects, 3 document illisible, 4 écriture impossible.\n";
 }
@@ -205,7 +280,23 @@ int executer_mode_lot(const std::vector<std::string>& arguments) {
   return executer_mode_lot(arguments, std::cout, std::cerr);
 }
 
+namespace {
+int executer(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs);
+}
+
 int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs) {
+  // The reading and the writers turn a lack of memory into their own errors; this
+  // is for whatever else runs short: a message and a status, never an abort.
+  try {
+    return executer(arguments, sortie, erreurs);
+  } catch (const std::bad_alloc&) {
+    erreurs << "corvane : Mémoire insuffisante\n";
+    return LOT_LECTURE;
+  }
+}
+
+namespace {
+int executer(const std::vector<std::string>& arguments, std::ostream& sortie, std::ostream& erreurs) {
   LigneDeCommande l = analyser(arguments);
   if (!l.erreur.empty()) {
     erreurs << "corvane : " << l.erreur << "\n\n" << texte_aide();
@@ -216,7 +307,7 @@ int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& s
       sortie << texte_aide();
       return LOT_REUSSI;
     case Action::version:
-      sortie << VERSION << '\n';
+      sortie << ligne_version() << '\n';
       return LOT_REUSSI;
     case Action::lister_ports:
       return lister_ports(sortie, erreurs);
@@ -225,12 +316,15 @@ int executer_mode_lot(const std::vector<std::string>& arguments, std::ostream& s
       return exporter(l, erreurs);
     case Action::verifier:
       return verifier(l, sortie, erreurs);
+    case Action::sortie:
+      return convertir_vers(l, erreurs);
     case Action::editeur:
       break;
   }
   erreurs << texte_aide();
   return LOT_ARGUMENTS;
 }
+}  // namespace
 
 std::vector<std::string> documents_ligne_de_commande(const std::vector<std::string>& arguments) {
   return analyser(arguments).documents;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "editor/langue.h"
 #include "editor/main.h"
 #include "sound/LittleMidi.h"
 #include "sound/sorties.h"
@@ -16,11 +17,12 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setOrganizationName("Corvane");
   QApplication::setApplicationName("Corvane");
+  installer_traductions_qt(application);
 
-  // Qt has taken its own options (-platform, ...) out of the arguments by now.
-  std::vector<std::string> restants;
-  const QStringList liste = QApplication::arguments();
-  for (qsizetype i = 1; i < liste.size(); ++i) restants.push_back(liste[i].toStdString());
+  // Qt has taken its own options (-platform, ...) out of argc and argv by now. The
+  // names stay bytes, as in batch mode: a name that is not UTF-8 would not survive
+  // a QString.
+  const std::vector<std::string> restants(argv + 1, argv + argc);
 
   const std::string port = port_midi_ligne_de_commande(restants);
   if (!port.empty()) midi_choisir_sortie(choisir_port_midi(port, std::cerr));

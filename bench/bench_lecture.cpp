@@ -29,18 +29,23 @@
 #include "model/duree.h"
 #include "platform/message.h"
 #include "sound/LittleMidi.h"
+#include "sound/metronome.h"
+#include "sound/pratique.h"
 
 namespace {
 
 using Horloge = std::chrono::steady_clock;
 
-// A MIDI output that notes the time of every strike (its first program change).
+// A MIDI output that notes the time of every strike (its first program change) and
+// of every metronome click (a note-on on the percussion channel).
 class SortieHorodatee : public SortieMidi {
  public:
-  explicit SortieHorodatee(std::vector<Horloge::time_point>& frappes) : frappes_(frappes) {}
+  SortieHorodatee(std::vector<Horloge::time_point>& frappes, std::vector<Horloge::time_point>& clics)
+      : frappes_(frappes), clics_(clics) {}
   int ouvrir() override { return 0; }
   int envoyer(std::uint32_t message) override {
     if ((message & 0xFFu) == 0xC0u) frappes_.push_back(Horloge::now());
+    if ((message & 0xFFu) == 0x90u + CANAL_PERCUSSION) clics_.push_back(Horloge::now());
     return 0;
   }
   int fermer() override { return 0; }
@@ -48,6 +53,7 @@ class SortieHorodatee : public SortieMidi {
 
  private:
   std::vector<Horloge::time_point>& frappes_;
+  std::vector<Horloge::time_point>& clics_;
 };
 
 // One bar of eight packets that fills 4/4, with frets on three strings.
@@ -86,14 +92,21 @@ double centile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
+// The tick of the k-th click: a beat every 16 ticks, one tick later after the start
+// (as for the strikes), the first at the start itself.
+long tic_clic(int k) { return k == 0 ? 0 : 16L * k + 1; }
+
+// Third argument 1: with the metronome on, whose clicks are timed as the strikes.
 void BM_Lecture(benchmark::State& state) {
   const int tempo_joue = static_cast<int>(state.range(0));
   const int mesures_jouees = static_cast<int>(state.range(1));
-  std::vector<double> ecarts;
+  const bool metronome = state.range(2) != 0;
+  std::vector<double> ecarts, ecarts_clics;
   for (auto _ : state) {
     reinitialiser_etat();
-    std::vector<Horloge::time_point> frappes;
-    midi_choisir_sortie(std::make_unique<SortieHorodatee>(frappes));
+    aides_pratique = {};
+    std::vector<Horloge::time_point> frappes, clics;
+    midi_choisir_sortie(std::make_unique<SortieHorodatee>(frappes, clics));
     TForm1 fenetre;
     fenetre.show();
     while (!fenetre.windowHandle() || !fenetre.windowHandle()->isExposed()) QApplication::processEvents();
@@ -101,6 +114,7 @@ void BM_Lecture(benchmark::State& state) {
     midi_ouvrir();
     fenetre.set_position_tempo(tempo_joue);
     const int intervalle = fenetre.intervalle_timer();
+    aides_pratique.metronome = metronome;
 
     // Start right after a tick, as a user's press falls between two ticks; stop
     // once the wanted measures are played.
@@ -111,6 +125,7 @@ void BM_Lecture(benchmark::State& state) {
       if (!parti) {
         parti = true;
         frappes.clear();
+        clics.clear();
         depart = Horloge::now();
         commande_lecture();
         return;
@@ -130,7 +145,18 @@ void BM_Lecture(benchmark::State& state) {
           std::chrono::duration<double, std::milli>(frappes[static_cast<std::size_t>(k)] - depart).count();
       ecarts.push_back(std::abs(reel - static_cast<double>(prevus[static_cast<std::size_t>(k)] * intervalle)));
     }
+    for (std::size_t k = 0; k < clics.size(); ++k) {
+      const double reel = std::chrono::duration<double, std::milli>(clics[k] - depart).count();
+      ecarts_clics.push_back(std::abs(reel - static_cast<double>(tic_clic(static_cast<int>(k)) * intervalle)));
+    }
+    aides_pratique = {};
     midi_choisir_sortie(nullptr);
+  }
+  if (metronome) {
+    state.counters["clics"] = static_cast<double>(ecarts_clics.size());
+    state.counters["clic_p99_ms"] = ecarts_clics.empty() ? 0 : centile(ecarts_clics, 0.99);
+    state.counters["clic_max_ms"] =
+        ecarts_clics.empty() ? 0 : *std::max_element(ecarts_clics.begin(), ecarts_clics.end());
   }
   double somme = 0;
   for (double e : ecarts) somme += e;
@@ -140,7 +166,13 @@ void BM_Lecture(benchmark::State& state) {
   state.counters["ecart_max_ms"] = ecarts.empty() ? 0 : *std::max_element(ecarts.begin(), ecarts.end());
 }
 
-BENCHMARK(BM_Lecture)->Args({120, 16})->Args({400, 40})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Lecture)
+    ->Args({120, 16, 0})
+    ->Args({400, 40, 0})
+    ->Args({120, 16, 1})
+    ->Args({400, 40, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -150,8 +182,8 @@ int main(int argc, char** argv) {
   installer_gestionnaire_message([](const std::string& texte) { std::fprintf(stderr, "%s\n", texte.c_str()); });
   if (std::getenv("CORVANE_LECTURE_ENTIERE")) {
     benchmark::RegisterBenchmark("BM_Lecture_piece_entiere", BM_Lecture)
-        ->Args({120, 200})
-        ->Args({400, 200})
+        ->Args({120, 200, 0})
+        ->Args({400, 200, 0})
         ->Iterations(1)
         ->Unit(benchmark::kSecond);
   }

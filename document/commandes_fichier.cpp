@@ -42,7 +42,11 @@ void enregistrer_vers(const std::string& nom) {
 
 }  // namespace
 
+std::string nom_propose_document;
+std::function<bool(const std::string&)> ouvrir_fichier_etranger;
+
 void commande_nouveau() {
+  nom_propose_document.clear();
   nouveau_document();
   repeindre_fenetre();
 }
@@ -55,7 +59,7 @@ void ouvrir_document(std::string nom) {
     // The cause first, then whatever moving the selection onto the track read so
     // far has to say (a track without a first note gives way to a new document).
     nom_fichier.clear();
-    afficher_message(e.what());
+    afficher_erreur(e);
     vider_note_illisible();
     reinitialiser_selection();
     repeindre_fenetre();
@@ -92,12 +96,13 @@ void commande_enregistrer_sous() {
   if (!Form1) return;
   OptionsDialogue o = options_document();
   o.titre = "Enregistrer sous";
-  o.nom_propose = NOM_PROPOSE;
+  o.nom_propose = nom_propose_document.empty() ? NOM_PROPOSE : nom_propose_document;
   o.confirmer_ecrasement = true;
   auto choisi = Form1->dialogue_enregistrer(o);
   if (!choisi) return;
   nom_fichier = *choisi;
   enregistrer_vers(nom_fichier);
+  nom_propose_document.clear();
 }
 
 void commande_fermer() {
@@ -112,6 +117,7 @@ void demarrer(const std::vector<std::string>& documents) {
   if (Form1) Form1->set_position_tempo(tempo);
   commande_nouveau();
   if (documents.size() == 1) {
+    if (ouvrir_fichier_etranger && ouvrir_fichier_etranger(documents.front())) return;
     nom_fichier = documents.front();
     ouvrir_document(nom_fichier);
   }

@@ -1,10 +1,14 @@
 #include "document/lecture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string_view>
 
 #include "document/etat.h"
+#include "platform/erreurs.h"
 #include "platform/fenetre.h"
 #include "platform/fichier_texte.h"
 #include "platform/message.h"
@@ -78,12 +82,47 @@ void trois_entiers(std::string_view& ligne, int& a, int& b, int& c) {
   ec.convertir();
 }
 
+// What a note's text or a packet's code may hold when read. The editor writes at
+// most two characters ("29", "X", "N."); a file may bring longer words, kept whole
+// up to this bound so that an odd text survives a save, and never so long that a
+// message, a drawing or an export of it stalls.
+constexpr std::size_t MOT_LU_MAX = 16;
+
+// An integer and a word, as entier_et_mot, the word cut to the bound (and never
+// copied whole).
+void entier_et_mot_borne(std::string_view& ligne, int& i, std::string& w) {
+  Entier e{i};
+  e.extraire_de(ligne);
+  std::string_view m;
+  if (extraire(ligne, m)) w.assign(m.substr(0, MOT_LU_MAX));
+  e.convertir();
+}
+
+// The text of a note read on a string. Past the bound, a fret that is an integer
+// (leading zeros, a sign) becomes its number in decimal, which gives the same pitch,
+// and one that is not fails as the whole word does; on a string without pitch,
+// where nothing is converted, the text is cut.
+std::string texte_note_lu(int corde, std::string_view mot) {
+  if (mot.size() <= MOT_LU_MAX) return std::string(mot);
+  if (hauteur_corde_a_vide(corde) >= 0) return std::to_string(texte_vers_entier(mot));
+  return std::string(mot.substr(0, MOT_LU_MAX));
+}
+
+void note_lue(std::string_view& ligne, int& corde, std::string& texte) {
+  Entier e{corde};
+  e.extraire_de(ligne);
+  std::string_view m;
+  const bool present = extraire(ligne, m);
+  e.convertir();
+  if (present) texte = texte_note_lu(corde, m);
+}
+
 // Stops the reading after its one message; never leaves lire_document.
 struct ArretLecture {};
 
 class Lecteur {
  public:
-  explicit Lecteur(const std::string& nom) : fichier_(nom) {}
+  explicit Lecteur(FichierTexteLecture& fichier) : fichier_(fichier) {}
 
   // Reads on until the current line is the marker or the file ends; the current
   // line itself is tested first.
@@ -106,7 +145,7 @@ class Lecteur {
   std::string_view ligne;
 
  private:
-  FichierTexteLecture fichier_;
+  FichierTexteLecture& fichier_;
 };
 
 // False when the file is refused or the reading had to stop before its end.
@@ -158,7 +197,7 @@ bool lire_piste(Lecteur& l) {
     }
     l.chercher("[MESURE]");
     l.suivante();
-    entier_et_mot(l.ligne, nbr_paquets, mot);
+    entier_et_mot_borne(l.ligne, nbr_paquets, mot);
     Cmesure* mesure = piste->ajouterMesure();
     for (int ip = 0; ip < nbr_paquets; ++ip) {
       if (mesure->Get_NbrPaquet() == MAX_PAQUETS) {
@@ -167,13 +206,13 @@ bool lire_piste(Lecteur& l) {
       }
       l.chercher("[PAQUET]");
       l.suivante();
-      entier_et_mot(l.ligne, nbr_notes, code);
+      entier_et_mot_borne(l.ligne, nbr_notes, code);
       CPaquet* paquet = mesure->ajouterPaquet(code);
       l.chercher("[NOTE]");
       for (int in = 0; in < nbr_notes; ++in) {
         l.suivante();
-        entier_et_mot(l.ligne, corde, texte);
-        if (texte.size() == 4 && texte.compare(0, 4, "VIDE", 4) == 0) texte.clear();
+        note_lue(l.ligne, corde, texte);
+        if (texte == "VIDE") texte.clear();
         paquet->ajouterNote(corde, texte);
       }
     }
@@ -183,7 +222,15 @@ bool lire_piste(Lecteur& l) {
 }  // namespace
 
 bool lire_document(const std::string& nom) {
-  Lecteur l(nom);
+  std::optional<FichierTexteLecture> fichier;
+  try {
+    fichier.emplace(nom);
+  } catch (const ErreurFichierTropGrand&) {
+    // No document is that large: refused as a file that is not one.
+    afficher_message(MESSAGE_INVALIDE);
+    return false;
+  }
+  Lecteur l(*fichier);
   l.chercher("[ENTETE] TABLATURE");
   if (l.fin()) {
     afficher_message(MESSAGE_INVALIDE);
@@ -193,6 +240,10 @@ bool lire_document(const std::string& nom) {
     return lire_piste(l);
   } catch (const ArretLecture&) {
     return false;
+  } catch (const std::bad_alloc&) {
+    // The track read so far stays; the error ends the reading as a failure of the
+    // platform does.
+    throw ErreurES(texte_erreur_es(ENOMEM), nom);
   }
 }
 

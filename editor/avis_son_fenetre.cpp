@@ -11,17 +11,21 @@
 namespace {
 
 constexpr int DUREE_MS = 8000;
-constexpr int X = 8;
-constexpr int Y = 96;  // just below the tool panel
+// Right of the play and stop buttons, under the row of the fretboard button,
+// down to the panel's foot.
+constexpr int X = 448;
+constexpr int Y = 40;
+constexpr int HAUTEUR = 46;
 
 }  // namespace
 
-void installer_avis_son_fenetre(QWidget* zone) {
-  auto* avis = new QLabel(zone);
+void installer_avis_son_fenetre(QWidget* panneau) {
+  auto* avis = new QLabel(panneau);
   avis->setObjectName("avis_son");
   avis->setFocusPolicy(Qt::NoFocus);
   avis->setAttribute(Qt::WA_TransparentForMouseEvents);
   avis->setWordWrap(true);
+  avis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   avis->setStyleSheet("QLabel { background: #fff3c4; color: black; border: 1px solid #b08800; padding: 3px 6px; }");
   avis->hide();
   auto* minuterie = new QTimer(avis);
@@ -32,11 +36,9 @@ void installer_avis_son_fenetre(QWidget* zone) {
   QPointer<QLabel> garde(avis);
   installer_avis_son([garde, minuterie](const std::string& texte) {
     if (!garde) return;  // the window is gone
-    QWidget* zone = garde->parentWidget();
-    garde->setText(QString::fromStdString(texte));
-    garde->setMaximumWidth(std::max(100, zone->width() - 2 * X));
-    garde->adjustSize();
-    garde->move(X, Y);
+    const QString texte_qt = QString::fromStdString(texte);
+    garde->setText(texte_qt);
+    garde->setGeometry(X, Y, std::max(100, garde->parentWidget()->width() - X - 8), HAUTEUR);
     garde->raise();
     garde->show();
     minuterie->start();

@@ -61,6 +61,7 @@ void Cmesure::insererPaquet() {
   }
   paquets[static_cast<std::size_t>(i - 1)] = std::move(nouveau);
   ++NbrPaquet;
+  noter_modification(this);
   selectionner(this, p, k);
 }
 
@@ -77,6 +78,7 @@ void Cmesure::supprimerPaquet(CPaquet* p) {
   }
   paquets[static_cast<std::size_t>(NbrPaquet - 1)].reset();
   --NbrPaquet;
+  noter_modification(this);
   if (etait_courant) {
     // The old current note went with the packet: there is no mark to clear.
     paquet_courant = nullptr;
@@ -120,9 +122,12 @@ void dupliquer_paquet() {
     for (int j = 1; j <= source->Get_NbrNote(); ++j) {
       const Cnote* original = source->Get_Note(j);
       if (j <= copie->Get_NbrNote()) {
+        // The string first: the pitch is then the original's, and a text that only
+        // a string without pitch may hold ("9 abc" from a file) stays on that string,
+        // where the reader takes it back, instead of failing on string j.
         Cnote* note = copie->Get_Note(j);
-        note->Set_Texte(original->Get_Texte());
         note->Set_Corde(original->Get_Corde());
+        note->Set_Texte(original->Get_Texte());
       } else {
         // A packet from a file may hold more notes than the track has strings:
         // the copy gets them too, so that it equals the original.
@@ -161,6 +166,7 @@ void Cpiste::insererMesure(Cmesure* m) {
   }
   mesures[static_cast<std::size_t>(i - 1)] = std::move(nouvelle);
   ++NbrMesure;
+  noter_modification(this);
   selectionner(mesure, p, k);
 }
 
@@ -177,6 +183,7 @@ void Cpiste::supprimerMesure(Cmesure* m) {
   }
   mesures[static_cast<std::size_t>(NbrMesure - 1)].reset();
   --NbrMesure;
+  noter_modification(this);
   if (etait_courante) {
     // The old current measure, packet and note are gone: a repaint before the
     // selection is placed again (the tempo bar's, in nouveau_document) must not see them.

@@ -7,6 +7,7 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "editor/commandes_edition.h"
+#include "editor/mise_en_page.h"
 #include "editor/navigation.h"
 #include "model/piste.h"
 #include "platform/fenetre.h"
@@ -139,6 +140,7 @@ void souris_enfoncee(int x, int y) {
   if (Form1) Form1->montrer_barre_tempo(false);
 
   if (piste_courante) {
+    positions_a_jour(*piste_courante);  // those of the notes drawn out of sight
     // The scan goes on after a match: the last note in track order wins.
     Cmesure* mesure_trouvee = nullptr;
     CPaquet* paquet_trouve = nullptr;
@@ -150,8 +152,9 @@ void souris_enfoncee(int x, int y) {
         CPaquet* paquet = mesure->Get_Paquet(p);
         for (int n = 1; n <= paquet->Get_NbrNote(); ++n) {
           Cnote* note = paquet->Get_Note(n);
-          const int nx = note->Get_X();
-          const int ny = note->Get_Y();
+          // Worked out wide: a recorded position may lie anywhere an int reaches.
+          const long long nx = note->Get_X();
+          const long long ny = note->Get_Y();
           if (nx - BOITE_GAUCHE <= x && x <= nx + BOITE_DROITE && ny <= y && y <= ny + BOITE_HAUTEUR) {
             mesure_trouvee = mesure;
             paquet_trouve = paquet;

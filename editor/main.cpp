@@ -22,16 +22,21 @@
 
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
+#include "editor/aides.h"
 #include "editor/avis_son_fenetre.h"
 #include "editor/canevas_qt.h"
+#include "editor/clavier_fenetre.h"
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
 #include "editor/manche.h"
+#include "editor/menu_import.h"
 #include "editor/navigation.h"
+#include "editor/vue.h"
 #include "export/exports.h"
 #include "platform/canevas.h"
 #include "platform/message.h"
 #include "sound/LittleMidi.h"
+#include "sound/pratique.h"
 
 namespace {
 
@@ -46,15 +51,18 @@ std::string s(const QString& t) { return t.toUtf8().toStdString(); }
 
 QIcon image(const char* nom) { return QIcon(QString(":/images/%1.png").arg(nom)); }
 
-// "Description|pattern" (the platform's filter text) as Qt writes it.
+// "Description|pattern" (the platform's filter text) as Qt writes it; several
+// pairs in a row are several filters, patterns of one pair joined by ";".
 QString filtre_qt(const std::string& filtre) {
-  const QString f = q(filtre);
-  const int barre = f.indexOf('|');
-  if (barre < 0) return f;
-  const QString description = f.left(barre);
-  const QString motif = f.mid(barre + 1);
-  if (description.contains("(" + motif + ")")) return description;
-  return description + " (" + motif + ")";
+  const QStringList champs = q(filtre).split('|');
+  if (champs.size() < 2) return q(filtre);
+  QStringList filtres;
+  for (qsizetype i = 0; i + 1 < champs.size(); i += 2) {
+    const QString& description = champs[i];
+    const QString motif = QString(champs[i + 1]).replace(';', ' ');
+    filtres << (description.contains("(" + motif + ")") ? description : description + " (" + motif + ")");
+  }
+  return filtres.join(";;");
 }
 
 }  // namespace
@@ -73,7 +81,8 @@ class ZoneTablature : public QWidget {
     fenetre_->peindre(peintre);
   }
   void mousePressEvent(QMouseEvent* e) override {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = vers_dessin(e->position());  // the drawing's coordinates, whatever the zoom
+    ClicSansDefilement clic;
     fenetre_->FormMouseDown(e->button(), p.x(), p.y(), e->globalPosition().toPoint());
   }
 
@@ -109,6 +118,14 @@ void installer_boite_message() {
   installer_gestionnaire_message([](const std::string& texte) {
     QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok, dynamic_cast<QWidget*>(Form1));
     boite.exec();
+    rendre_clavier();
+  });
+  // The file an error is about goes under the text, which stays the platform's.
+  installer_gestionnaire_detail([](const std::string& texte, const std::string& detail) {
+    QMessageBox boite(QMessageBox::NoIcon, "Corvane", q(texte), QMessageBox::Ok, dynamic_cast<QWidget*>(Form1));
+    boite.setInformativeText(q(detail));
+    boite.exec();
+    rendre_clavier();
   });
 }
 
@@ -116,7 +133,7 @@ void proteger(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    afficher_message(e.what());
+    afficher_erreur(e);
   }
 }
 
@@ -139,8 +156,11 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   setCentralWidget(zone);
   creer_panneau();
   creer_menus();
+  installer_import(this);
   creer_barre_etat();
-  installer_avis_son_fenetre(zone);
+  installer_vue(*this);
+  installer_aides(*this);  // practice aids, help, laptops: editor/aides.cpp
+  installer_avis_son_fenetre(Panel1);
 
   Timer = new QTimer(this);
   Timer->setObjectName("Timer");
@@ -156,6 +176,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   move(99, 109);
   resize(LARGEUR_CONCUE, HAUTEUR_CONCUE);
   placer_composants();
+  garder_clavier(*this);
   proteger([&] { FormCreate(documents); });
 }
 
@@ -489,9 +510,10 @@ void TForm1::montrer_feu(QLabel* feu) {
 }
 
 QAction* TForm1::ajouter_action(QMenu* menu, const char* nom, const QString& legende, std::function<void()> handler,
-                               const QKeySequence& raccourci, QAction* avant) {
+                                const QKeySequence& raccourci, QAction* avant) {
   auto* a = new QAction(legende, menu);
   a->setObjectName(nom);
+  a->setProperty(AJOUT_HORS_MENUS_CONCUS, true);
   if (!raccourci.isEmpty()) a->setShortcut(raccourci);
   if (handler) connect(a, &QAction::triggered, this, [h = std::move(handler)] { proteger(h); });
   menu->insertAction(avant, a);
@@ -535,6 +557,10 @@ void TForm1::set_position_tempo(int position) { TrackBartempo->setValue(position
 int TForm1::position_tempo() const { return TrackBartempo->value(); }
 
 void TForm1::montrer_barre_tempo(bool visible) {
+  if (!visible && TrackBartempo->hasFocus()) {
+    // Hidden, the bar would keep the keys and go on taking the arrows, Home and End.
+    zone->setFocus(Qt::OtherFocusReason);
+  }
   TrackBartempo->setVisible(visible);
   if (visible) TrackBartempo->setFocus();
 }
@@ -549,7 +575,9 @@ std::optional<std::string> dialogue(QWidget* parent, const OptionsDialogue& o, b
   if (!o.extension_defaut.empty()) d.setDefaultSuffix(q(o.extension_defaut));
   if (!o.nom_propose.empty()) d.selectFile(q(o.nom_propose));
   d.setOption(QFileDialog::DontConfirmOverwrite, !o.confirmer_ecrasement);
-  if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+  const bool accepte = d.exec() == QDialog::Accepted;
+  rendre_clavier();
+  if (!accepte || d.selectedFiles().isEmpty()) return std::nullopt;
   return s(d.selectedFiles().front());
 }
 
@@ -610,11 +638,13 @@ void TForm1::FormMouseWheelDown() {
 
 void TForm1::peindre(QPainter& peintre) {
   peintre.fillRect(zone->rect(), COULEUR_FOND);
+  PeintureVue vue(*this, peintre);
   // Black pen and font on the button-face brush: the canvas starts so.
   CanevasQt canevas(peintre);
   Canevas* precedent = canevas_courant;
   canevas_courant = &canevas;
   proteger([this] { FormPaint(); });
+  proteger(dessiner_repere_corde);
   if (manche_demande_) {
     // Asked for once by its button; the next paint leaves it out.
     manche_demande_ = false;
@@ -719,7 +749,7 @@ void TForm1::Piste3_menuClick() {
 
 void TForm1::SpinButton1UpClick() { molette_haut(); }
 void TForm1::SpinButton1DownClick() { molette_bas(); }
-void TForm1::TimerTimer() { pas_minuterie(); }
+void TForm1::TimerTimer() { pas_pratique(); }
 
 #define CORVANE_DEFINIR_CLIC(programme, nom, legende) \
   void TForm1::nom##Click() { choisir_instrument(programme); }

@@ -30,6 +30,8 @@ void installer_boite_message();
 // shown (what()) through afficher_message, and the program goes on.
 void proteger(const std::function<void()>& handler);
 
+inline constexpr const char* AJOUT_HORS_MENUS_CONCUS = "hors_menus_concus";
+
 class TForm1 : public QMainWindow, public Fenetre {
   Q_OBJECT
 
@@ -130,7 +132,8 @@ class TForm1 : public QMainWindow, public Fenetre {
 
   // For the features beyond the designed menus: a menu item named nom, running
   // handler inside the general error handler, put before avant (at the end when
-  // none). Each feature adds its items from its own file.
+  // none). Each feature adds its items from its own file. The item carries the
+  // property AJOUT_HORS_MENUS_CONCUS, so that the designed menus can be told apart.
   QAction* ajouter_action(QMenu* menu, const char* nom, const QString& legende, std::function<void()> handler,
                           const QKeySequence& raccourci = {}, QAction* avant = nullptr);
 

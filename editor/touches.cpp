@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <exception>
 
+#include "editor/clavier_principal.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
 
@@ -153,7 +154,7 @@ bool FiltreClavier::eventFilter(QObject* objet, QEvent* evenement) {
   if (widget != destinataire || qobject_cast<QMenuBar*>(widget)) return false;
   auto* touche = static_cast<QKeyEvent*>(evenement);
   try {
-    touche_enfoncee(code_touche(*touche), modificateurs_touche(*touche));
+    transmettre_touche(*touche);  // the digit row too, when the user asked for it
   } catch (const std::exception& erreur) {
     // Nothing may leave an event filter: this is the general error handler's message.
     afficher_message(erreur.what());

@@ -21,15 +21,45 @@ constexpr const char* ADRESSE_DEFAUT = "https://www.example.org/corvane";
 
 constexpr const char* NOM_PROPOSE = "groupe - titre";
 
+std::string tel_quel(const std::string& texte) { return texte; }
+
+// A text taken from the document (or a setting) in the page: a file may bring any
+// word as a note's text or a code, and none of it may become markup. The editor's
+// own texts (digits, "X", the codes) hold none of these characters.
+std::string echapper_xhtml(const std::string& texte) {
+  std::string sortie;
+  sortie.reserve(texte.size());
+  for (char c : texte) {
+    switch (c) {
+      case '&':
+        sortie += "&amp;";
+        break;
+      case '<':
+        sortie += "&lt;";
+        break;
+      case '>':
+        sortie += "&gt;";
+        break;
+      case '"':
+        sortie += "&quot;";
+        break;
+      default:
+        sortie += c;
+    }
+  }
+  return sortie;
+}
+
 // What differs between the two exports in the tablature itself.
 struct Style {
   int mesures_par_systeme;
-  const char* fin_ligne;  // closes every tablature line
-  const char* espace;     // a space of the durations line
+  const char* fin_ligne;                     // closes every tablature line
+  const char* espace;                        // a space of the durations line
+  std::string (*texte)(const std::string&);  // a text of the document as written
 };
 
-constexpr Style STYLE_ASCII{3, "", " "};
-constexpr Style STYLE_XHTML{4, "<br />", "&nbsp;"};
+constexpr Style STYLE_ASCII{3, "", " ", tel_quel};
+constexpr Style STYLE_XHTML{4, "<br />", "&nbsp;", echapper_xhtml};
 
 std::string nom_de_l_instrument(const Cpiste& piste) {
   std::string famille;
@@ -41,11 +71,11 @@ std::string nom_de_l_instrument(const Cpiste& piste) {
 // A packet read from a file may hold fewer notes than the track has strings: its
 // missing strings are written as empty cells, so the lines stay aligned and no
 // message is shown for each of them.
-std::string cellule_note(const CPaquet& paquet, int corde) {
+std::string cellule_note(const CPaquet& paquet, int corde, const Style& style) {
   if (corde > paquet.Get_NbrNote()) return "--";
   const Cnote* note = paquet.Get_Note(corde);
   if (!note || note->Get_Texte().empty()) return "--";
-  return "-" + note->Get_Texte();
+  return "-" + style.texte(note->Get_Texte());
 }
 
 void ecrire_tablature(FichierTexteEcriture& f, const Cpiste& piste, const Style& style) {
@@ -61,7 +91,7 @@ void ecrire_tablature(FichierTexteEcriture& f, const Cpiste& piste, const Style&
       ligne = "|-";
       for (int m = premiere; m <= derniere; ++m) {
         const Cmesure* mesure = piste.Get_Mesure(m);
-        for (int p = 1; p <= mesure->Get_NbrPaquet(); ++p) ligne += cellule_note(*mesure->Get_Paquet(p), corde);
+        for (int p = 1; p <= mesure->Get_NbrPaquet(); ++p) ligne += cellule_note(*mesure->Get_Paquet(p), corde, style);
         ligne += "--|";
       }
       ligne += style.fin_ligne;
@@ -72,7 +102,7 @@ void ecrire_tablature(FichierTexteEcriture& f, const Cpiste& piste, const Style&
           const Cmesure* mesure = piste.Get_Mesure(m);
           for (int p = 1; p <= mesure->Get_NbrPaquet(); ++p) {
             const std::string& code = mesure->Get_Paquet(p)->Get_Duree();
-            durees += code;
+            durees += style.texte(code);
             if (code.size() != 2) durees += espace;
           }
           durees += trois_espaces;
@@ -101,7 +131,8 @@ void ecrire_cadre_xhtml(FichierTexteEcriture& f, const std::string& adresse) {
   f.ecrire_ligne(" <hr width=\"80%\">");
   f.ecrire_ligne(" <center>");
   f.ecrire_ligne(octets("   TABLATURE créée sous Corvane<br />"));
-  f.ecrire_ligne(octets("   --->   <a href=\"" + adresse + "\" target=\"_blank\">" + adresse + "</a>    <---<br />"));
+  const std::string a = echapper_xhtml(adresse);
+  f.ecrire_ligne(octets("   --->   <a href=\"" + a + "\" target=\"_blank\">" + a + "</a>    <---<br />"));
   f.ecrire_ligne(" </center>");
   f.ecrire_ligne(" <hr width=\"80%\"><br />");
 }
@@ -127,7 +158,7 @@ void exporter(const char* filtre, const char* extension,
   try {
     ecrire(*piste, *nom, adresse_produit());
   } catch (const ErreurES& e) {
-    afficher_message(e.what());
+    afficher_erreur(e);
   }
 }
 }  // namespace
@@ -168,7 +199,7 @@ void ecrire_xhtml(const Cpiste& piste, const std::string& nom_fichier, const std
   ecrire_cadre_xhtml(f, adresse);
   for (const char* l : {"<br />", "<br />", " <center>", "Groupe - Titre<br />", " </center>", "<br />"})
     f.ecrire_ligne(l);
-  f.ecrire_ligne("Instrument : " + nom_de_l_instrument(piste) + "<br />");
+  f.ecrire_ligne("Instrument : " + echapper_xhtml(nom_de_l_instrument(piste)) + "<br />");
   f.ecrire_ligne("<br />");
   ecrire_tablature(f, piste, STYLE_XHTML);
   for (const char* l : {"<br />",

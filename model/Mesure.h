@@ -10,7 +10,7 @@ inline constexpr int DUREE_MESURE = 64;
 
 class Cmesure {
  public:
-  Cmesure() = default;
+  Cmesure() { noter_modification(this); }
 
   // 1-based; outside 1..NbrPaquet shows "Cpiste.Get_Paquet : Indice incorrect" and gives null.
   CPaquet* Get_Paquet(int i) const;

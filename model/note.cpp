@@ -18,6 +18,7 @@ int hauteur_corde_a_vide(int corde) {
 
 void Cnote::Set_Texte(const std::string& t) {
   texte = t;
+  noter_modification(this);
   calculerHauteur(corde, texte);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "model/modifications.h"
+
 class FichierTexteEcriture;
 
 inline constexpr std::uint8_t SANS_HAUTEUR = 120;
@@ -12,12 +14,15 @@ int hauteur_corde_a_vide(int corde);
 
 class Cnote {
  public:
-  Cnote() = default;
+  Cnote() { noter_modification(this); }
 
   int Get_X() const { return x; }
   int Get_Y() const { return y; }
   int Get_Corde() const { return corde; }
-  void Set_Corde(int c) { corde = c; }
+  void Set_Corde(int c) {
+    corde = c;
+    noter_modification(this);
+  }
   const std::string& Get_Texte() const { return texte; }
   // Stores the text, then recomputes the pitch; throws ErreurConversion (text kept,
   // pitch SANS_HAUTEUR) for a non-integer text on strings 1..6.

@@ -33,6 +33,7 @@ Cnote* CPaquet::ajouterNote(int corde, const std::string& texte) {
   auto& slot = notes[static_cast<std::size_t>(NbrNote)];
   slot = std::make_unique<Cnote>();
   ++NbrNote;
+  noter_modification(this);
   Cnote* n = slot.get();
   n->Set_Texte(texte);  // string 0 yet: no conversion is tried
   n->Set_Corde(corde);

@@ -13,7 +13,7 @@ std::size_t octets_en_reserve();
 
 class CPaquet {
  public:
-  CPaquet() = default;
+  CPaquet() { noter_modification(this); }
 
   // 1-based; outside 1..NbrNote shows "CPaquet.Get_Note : Indice incorrect" and gives null.
   Cnote* Get_Note(int i) const;
@@ -21,7 +21,10 @@ class CPaquet {
   Cnote* ajouterNote(int corde, const std::string& texte);
   int Get_NbrNote() const { return NbrNote; }
   const std::string& Get_Duree() const { return duree; }
-  void Set_Duree(const std::string& d) { duree = d; }
+  void Set_Duree(const std::string& d) {
+    duree = d;
+    noter_modification(this);
+  }
   std::string diminuerDuree() const;
   std::string augmenterDuree() const;
   std::string basculerPointee() const;

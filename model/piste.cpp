@@ -20,6 +20,7 @@ Cmesure* Cpiste::ajouterMesure() {
   auto& slot = mesures[static_cast<std::size_t>(NbrMesure)];
   slot = std::make_unique<Cmesure>();
   ++NbrMesure;
+  noter_modification(this);
   return slot.get();
 }
 

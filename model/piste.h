@@ -9,7 +9,7 @@ inline constexpr int MAX_MESURES = 1000;
 
 class Cpiste {
  public:
-  explicit Cpiste(int nombre_cordes) : NbrCorde(nombre_cordes) {}
+  explicit Cpiste(int nombre_cordes) : NbrCorde(nombre_cordes) { noter_modification(this); }
 
   // 1-based; outside 1..NbrMesure shows "Cpiste.Get_Mesure : Indice = i => incorrect".
   Cmesure* Get_Mesure(int i) const;

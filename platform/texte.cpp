@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "platform/erreurs.h"
 
@@ -87,6 +88,60 @@ std::string utf8_vers_cp1252(std::string_view utf8) {
   return sortie;
 }
 
+std::string mot_pour_message(std::string_view octets) {
+  if (octets.size() <= MOT_MESSAGE_MAX) return cp1252_vers_utf8(octets);
+  // One byte is one character in Windows-1252: the cut never splits one.
+  return cp1252_vers_utf8(octets.substr(0, MOT_MESSAGE_MAX)) + "…";
+}
+
+namespace {
+// Length of the UTF-8 sequence that starts at i, 0 when the bytes there are not one.
+std::size_t sequence_utf8(std::string_view s, std::size_t i) {
+  const unsigned char o = static_cast<unsigned char>(s[i]);
+  std::size_t n;
+  char32_t c;
+  if (o < 0x80) return 1;
+  if (o >= 0xC2 && o <= 0xDF) {
+    n = 2;
+    c = o & 0x1F;
+  } else if (o >= 0xE0 && o <= 0xEF) {
+    n = 3;
+    c = o & 0x0F;
+  } else if (o >= 0xF0 && o <= 0xF4) {
+    n = 4;
+    c = o & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const unsigned char suite = static_cast<unsigned char>(s[i + k]);
+    if ((suite & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (suite & 0x3F);
+  }
+  // overlong forms, surrogates and what lies past U+10FFFF are no characters
+  if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return n;
+}
+}  // namespace
+
+std::string nom_pour_message(std::string_view nom) {
+  std::vector<std::string_view> caracteres;
+  for (std::size_t i = 0; i < nom.size();) {
+    const std::size_t n = sequence_utf8(nom, i);
+    caracteres.push_back(n == 0 ? std::string_view("\xEF\xBF\xBD") : nom.substr(i, n));
+    i += n == 0 ? 1 : n;
+  }
+  std::string sortie;
+  std::size_t debut = 0;
+  if (caracteres.size() > NOM_MESSAGE_MAX) {
+    debut = caracteres.size() - NOM_MESSAGE_MAX;
+    sortie = "…";
+  }
+  for (std::size_t k = debut; k < caracteres.size(); ++k) sortie += caracteres[k];
+  return sortie;
+}
+
 int texte_vers_entier(std::string_view texte) {
   // Frets and counts are a few plain digits: read them at once.
   if (!texte.empty() && texte.size() <= 9) {
@@ -105,5 +160,5 @@ int texte_vers_entier(std::string_view texte) {
       return valeur;
     }
   }
-  throw ErreurConversion("'" + cp1252_vers_utf8(texte) + "' n'est pas une valeur entière correcte");
+  throw ErreurConversion("'" + mot_pour_message(texte) + "' n'est pas une valeur entière correcte");
 }

@@ -13,14 +13,15 @@ cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
 
 if [ "${CORVANE_TESTS_RAPIDES:-}" != "1" ]; then
-  # The reader under libFuzzer for a bounded time; its long log goes to a file.
+  # The reader and an editing session under libFuzzer for a bounded time each; the
+  # long log goes to a file.
   if [ -x scripts/fuzz.sh ]; then
     mkdir -p build
     if ./scripts/fuzz.sh > build/fuzz.log 2>&1; then
-      echo "Fuzzing du lecteur : rien trouvé ($(grep -E '^Done|DONE' build/fuzz.log | tail -n 1))"
+      echo "Fuzzing : rien trouvé ($(grep -E '^Done|DONE' build/fuzz.log | paste -sd ';' -))"
     else
       tail -n 60 build/fuzz.log
-      echo "Fuzzing du lecteur : défaut trouvé (journal complet : build/fuzz.log)"
+      echo "Fuzzing : défaut trouvé (journal complet : build/fuzz.log)"
       exit 1
     fi
   fi

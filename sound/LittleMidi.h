@@ -15,6 +15,8 @@ class SortieMidi {
   virtual int envoyer(std::uint32_t message) = 0;
   virtual int fermer() = 0;
   virtual std::string erreur_texte(int code) const = 0;
+  // What the output is, in words for the user (the About box); empty when unknown.
+  virtual std::string description() const { return {}; }
 
   // What an open output plays now: 0 when it reaches its device, EN_ATTENTE while
   // it is still getting there, else the code of what keeps it silent (erreur_texte

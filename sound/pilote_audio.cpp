@@ -67,6 +67,7 @@ struct PiloteAudio::Partage {
   bool abandon = false;             // the owner is gone
   SortiePulse* pulse_en_attente = nullptr;
   std::string tente;  // the driver being tried, as the reason when it does not answer
+  std::string actif;  // the driver that opened
   std::unique_ptr<SortiePulse> pulse;
   fluid_audio_driver_t* fluidsynth = nullptr;
   std::atomic<std::int64_t> dernier_rendu{0};
@@ -91,6 +92,7 @@ void ouvrir_pilotes(const std::shared_ptr<PiloteAudio::Partage>& p) {
   // What is left of an earlier opening goes first; closing it may wait on a device.
   p->liberer_pilotes();
 
+  std::string nom_tente;
   auto conclure = [&](Etat etat, std::string raison, std::unique_ptr<SortiePulse> pulse,
                       fluid_audio_driver_t* fluidsynth) {
     std::unique_lock<std::mutex> verrou(p->mutex);
@@ -104,6 +106,7 @@ void ouvrir_pilotes(const std::shared_ptr<PiloteAudio::Partage>& p) {
     }
     p->etat = etat;
     p->raison = std::move(raison);
+    p->actif = nom_tente;
     p->pulse = std::move(pulse);
     p->fluidsynth = fluidsynth;
   };
@@ -116,6 +119,7 @@ void ouvrir_pilotes(const std::shared_ptr<PiloteAudio::Partage>& p) {
   };
   for (const std::string& nom : p->reglages.pilotes) {
     if (nom == "file") continue;
+    nom_tente = nom;
     {
       std::lock_guard<std::mutex> verrou(p->mutex);
       p->tente = nom == "pulseaudio" ? "PulseAudio" : nom;
@@ -279,6 +283,11 @@ void PiloteAudio::ouvrir(bool differe) {
     partage_->raison = e.what();
     partage_->ouverture_en_cours = false;
   }
+}
+
+std::string PiloteAudio::nom_actif() const {
+  std::lock_guard<std::mutex> verrou(partage_->mutex);
+  return partage_->etat == Etat::actif ? partage_->actif : std::string();
 }
 
 bool PiloteAudio::rend() const {

@@ -65,6 +65,8 @@ class PiloteAudio {
   void ouvrir(bool differe);
   // The state now, with the reason when it is not ouverture or actif.
   Etat etat(std::string& raison);
+  // The driver that plays ("pulseaudio", "alsa", ...); empty while none does.
+  std::string nom_actif() const;
   // True when sound was rendered a moment ago: a note struck now will be heard
   // at once rather than when the audio comes back.
   bool rend() const;

@@ -112,6 +112,7 @@ class SortiePortAlsa : public SortieMidi {
       if (raison_.empty()) raison_ = journal;
       return SEQUENCEUR;
     }
+    ouvert_ = sortie->getPortName(trouve);
     sortie_ = std::move(sortie);
     return OK;
   }
@@ -144,6 +145,8 @@ class SortiePortAlsa : public SortieMidi {
     return OK;
   }
 
+  std::string description() const override { return sortie_ ? "Port MIDI ALSA « " + ouvert_ + " »" : std::string(); }
+
   std::string erreur_texte(int code) const override {
     std::string texte;
     switch (code) {
@@ -169,6 +172,7 @@ class SortiePortAlsa : public SortieMidi {
 
  private:
   std::string nom_;
+  std::string ouvert_;  // the full name of the port opened
   std::unique_ptr<RtMidiOut> sortie_;
   std::string raison_;
 };

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "sound/metronome.h"
 #include "sound/sortie_journal.h"
 #include "sound/sorties.h"
 
@@ -170,7 +171,9 @@ void SortieSynthetiseur::garder(int statut, int canal, int donnee1, int donnee2)
       break;
     case 0x90:
       oublier(donnee1);
-      if (donnee2 > 0 && attente.notes.size() < 16) attente.notes.emplace_back(donnee1, donnee2);
+      // A click is right on its beat only: one heard late is dropped.
+      if (canal != CANAL_PERCUSSION && donnee2 > 0 && attente.notes.size() < 16)
+        attente.notes.emplace_back(donnee1, donnee2);
       break;
     case 0x80:
       oublier(donnee1);
@@ -335,6 +338,17 @@ std::string SortieSynthetiseur::erreur_texte(int code) const {
       break;
   }
   if (!raison_.empty()) texte += " : " + raison_;
+  return texte;
+}
+
+std::string SortieSynthetiseur::description() const {
+  if (synth_ == nullptr) return {};
+  std::string texte = std::string("Synthétiseur intégré FluidSynth ") + fluid_version_str() + ", police " + police_;
+  const std::string pilote = pilote_ ? pilote_->nom_actif() : std::string();
+  if (options_.hors_ligne)
+    texte += ", sans sortie audio";
+  else
+    texte += pilote.empty() ? ", aucune sortie audio ouverte" : ", sortie audio " + pilote;
   return texte;
 }
 

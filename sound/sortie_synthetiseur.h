@@ -63,6 +63,7 @@ class SortieSynthetiseur : public SortieMidi {
   int envoyer(std::uint32_t message) override;
   int fermer() override;
   std::string erreur_texte(int code) const override;
+  std::string description() const override;
   int etat() override;
   int reprendre() override;
 

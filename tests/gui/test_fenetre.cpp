@@ -183,6 +183,7 @@ TEST_F(FenetreReelle, TempoTrackBarShowsAndHides) {
 std::string contenu(const QMenu* m) {
   std::string t;
   for (const QAction* a : m->actions()) {
+    if (a->property(AJOUT_HORS_MENUS_CONCUS).toBool()) continue;  // beyond the designed menus
     if (!t.empty()) t += "|";
     if (a->isSeparator()) {
       t += "-";

@@ -58,24 +58,34 @@ e2e_preparer() {
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$dossier/lsan.supp"
 }
 
-# A fresh X server on a free display number.
+# A fresh X server on a free display number. Servers started at the same moment
+# may race for a number: the loser ends, and is started again.
 e2e_xvfb() {
   e2e_exiger Xvfb xdotool
-  local fd_fichier="$dossier/display"
-  Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$fd_fichier" >"$dossier/xvfb.log" 2>&1 &
-  _e2e_pids+=($!)
-  local _
-  for _ in $(seq 1 100); do
-    [ -s "$fd_fichier" ] && break
-    sleep 0.05
+  local essai _ numero="" pid
+  for essai in 1 2 3 4 5; do
+    local fichier="$dossier/display.$essai"
+    Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$fichier" >>"$dossier/xvfb.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 100); do
+      numero=$(head -n 1 "$fichier" 2>/dev/null | tr -dc '0-9')
+      [ -n "$numero" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -n "$numero" ] && kill -0 "$pid" 2>/dev/null; then
+      _e2e_pids+=("$pid")
+      export DISPLAY=":$numero"
+      for _ in $(seq 1 100); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.05
+      done
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    numero=""
   done
-  [ -s "$fd_fichier" ] || e2e_echec "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$fd_fichier")"
-  for _ in $(seq 1 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  e2e_echec "Xvfb does not answer on $DISPLAY"
+  e2e_echec "Xvfb did not start (see its log: $(tail -n 3 "$dossier/xvfb.log" | tr '\n' ' '))"
 }
 
 # Debian's openbox as the window manager: focus goes where a desktop puts it.
