@@ -11,6 +11,7 @@
 #include "sound/LittleMidi.h"
 #include "sound/avis_son.h"
 #include "sound/lecture.h"
+#include "sound/pratique.h"
 #include "sound/sortie_enregistreur.h"
 #include "support/enregistreur_messages.h"
 #include "support/fenetre_test.h"
@@ -28,6 +29,8 @@ class EtatSon_ : public ::testing::Test {
     installer_avis_son([this](const std::string& t) { avis.push_back(t); });
   }
   void TearDown() override {
+    aides_pratique = {};
+    reinitialiser_pratique();
     installer_console_son({});
     installer_avis_son({});
     midi_choisir_sortie(nullptr);
@@ -137,6 +140,15 @@ TEST_F(EtatSon_, SansSortieOuverteLaRaisonEstCelleDeLOuverture) {
   EXPECT_EQ(console, avis);
   EXPECT_TRUE(sortie->messages.empty());
   EXPECT_TRUE(en_lecture);  // playback runs on, silently
+}
+
+TEST_F(EtatSon_, UnDepartParUnDecompteEstSurveilleAussi) {
+  midi_ouvrir();
+  sortie->code_etat = 4;
+  aides_pratique.decompte = true;
+  commande_lecture();                  // the count-in's first click; the strike comes later
+  EXPECT_EQ(sortie->nbr_reprises, 1);  // a start
+  EXPECT_EQ(avis, std::vector<std::string>{"Pas de son : Erreur de la sortie d'essai (4)"});
 }
 
 }  // namespace
