@@ -3,14 +3,16 @@
 # takes connections, it never replies). The window opens the sound when it
 # becomes active; that must not hold it up: under a window manager the keys write
 # frets at once, playback runs its selection to the end of the track, Ctrl+S
-# saves, and the program quits, all while the server stays stopped.
+# saves. When the server answers again, what was struck meanwhile is not played
+# all at once (recorded: silence), and the next playback is heard. Then the
+# server stops again and the program quits all the same.
 # Usage: son_serveur_bloque.sh PATH_TO_CORVANE
 set -u
 programme=${1:?usage: son_serveur_bloque.sh PATH_TO_CORVANE}
 source "$(dirname "$0")/outils/commun.bash"
 source "$(dirname "$0")/outils/son.bash"
 
-e2e_exiger Xvfb xdotool openbox pulseaudio pactl
+e2e_exiger Xvfb xdotool openbox pulseaudio pactl parec sox
 e2e_preparer
 e2e_xvfb
 e2e_openbox
@@ -20,8 +22,8 @@ e2e_pulseaudio || e2e_sauter "no PulseAudio server could start"
 trap 'kill -CONT "$_e2e_pulse" 2>/dev/null; _e2e_nettoyer' EXIT
 kill -STOP "$_e2e_pulse"
 
-# Four empty quarter notes: two seconds of playback.
-son_morceau "$dossier/morceau.cvn" N 4 "VIDE VIDE VIDE VIDE VIDE VIDE"
+# Four quarter notes of a chord, string 1 left for the frets typed: two seconds.
+son_morceau "$dossier/morceau.cvn" N 4 "VIDE 1 0 2 3 VIDE"
 document=$dossier/morceau.cvn
 
 # The fret typed into packet PAQUET (1..4) on string 1, as saved; empty if none.
@@ -49,5 +51,20 @@ sleep 3
 e2e_touches KP_7 ctrl+s
 attendre_frette 4 7 || e2e_echec "playback did not reach the last packet (packet 4 holds '$(frette 4)')"
 
+# The server runs again (parec waits for it): the stream left waiting comes up.
+son_enregistrer "$dossier/reprise.wav"
+kill -CONT "$_e2e_pulse"
+sleep 2
+son_arreter_enregistrement
+read -r _ _ fort _ < <(son_analyser "$dossier/reprise.wav")
+[ "$fort" -eq 0 ] || e2e_echec "the strikes made while the server was stopped sounded when it came back ($fort loud frames)"
+son_enregistrer "$dossier/apres.wav"
+e2e_touches Home space
+sleep 2.5
+son_arreter_enregistrement
+read -r _ _ fort _ < <(son_analyser "$dossier/apres.wav")
+[ "$fort" -ge 44100 ] || e2e_echec "no sound once the server answered again"
+
+kill -STOP "$_e2e_pulse"
 e2e_quitter 10
 echo "PASS"
