@@ -55,11 +55,6 @@ e2e_lancer "$programme" --midi-port "Corvane absent" "$document"
 grep -q "Port MIDI introuvable : Corvane absent" "$dossier/sortie.txt" || e2e_echec "the unknown port was not reported"
 grep -q "synthétiseur intégré" "$dossier/sortie.txt" || e2e_echec "the fallback was not said"
 sleep 1 # the SoundFont loads meanwhile
-son_enregistrer "$dossier/rec.wav"
-e2e_touches Home space
-sleep 2.5
-son_arreter_enregistrement
-read -r _ _ fort _ < <(son_analyser "$dossier/rec.wav")
-[ "$fort" -ge 44100 ] || e2e_echec "the built-in synthesizer was not heard"
+[ "$(son_jouer "$dossier/rec.wav")" -ge 44100 ] || e2e_echec "the built-in synthesizer was not heard"
 e2e_quitter
 echo "PASS"

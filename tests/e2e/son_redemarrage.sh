@@ -17,17 +17,7 @@ son_morceau "$dossier/morceau.cvn" N 4 "0 1 0 2 3 VIDE"
 e2e_lancer "$programme" "$dossier/morceau.cvn"
 sleep 1 # the SoundFont loads meanwhile
 
-# Plays the two seconds of the piece from its start into a recording; prints
-# how many loud frames it holds.
-jouer() {
-  son_enregistrer "$dossier/$1.wav"
-  e2e_touches Home space
-  sleep 2.5
-  son_arreter_enregistrement
-  son_analyser "$dossier/$1.wav" | cut -d " " -f 3
-}
-
-avant=$(jouer avant)
+avant=$(son_jouer "$dossier/avant.wav")
 echo "before the restart: $avant loud frames"
 [ "$avant" -ge 44100 ] || e2e_echec "the first playback was not heard"
 
@@ -40,7 +30,7 @@ kill -0 "$_e2e_pulse" 2>/dev/null && e2e_echec "the sound server did not exit"
 e2e_pulseaudio || e2e_echec "the sound server did not start again"
 sleep 1
 
-apres=$(jouer apres)
+apres=$(son_jouer "$dossier/apres.wav")
 echo "after the restart: $apres loud frames"
 [ "$apres" -ge 44100 ] || e2e_echec "no sound after the server restarted"
 

@@ -58,12 +58,7 @@ sleep 2
 son_arreter_enregistrement
 read -r _ _ fort _ < <(son_analyser "$dossier/reprise.wav")
 [ "$fort" -eq 0 ] || e2e_echec "the strikes made while the server was stopped sounded when it came back ($fort loud frames)"
-son_enregistrer "$dossier/apres.wav"
-e2e_touches Home space
-sleep 2.5
-son_arreter_enregistrement
-read -r _ _ fort _ < <(son_analyser "$dossier/apres.wav")
-[ "$fort" -ge 44100 ] || e2e_echec "no sound once the server answered again"
+[ "$(son_jouer "$dossier/apres.wav")" -ge 44100 ] || e2e_echec "no sound once the server answered again"
 
 kill -STOP "$_e2e_pulse"
 e2e_quitter 10

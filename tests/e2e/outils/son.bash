@@ -5,6 +5,7 @@
 #   son_enregistrer rec.wav                     # $pid_parec; stop it with son_arreter_enregistrement
 #   son_analyser rec.wav                        # prints "debut fin son coupures plus_longue" (frames)
 #   son_cpus 2                                  # the first two CPUs this script may run on: "0,1"
+#   fort=$(son_jouer rec.wav)                   # the piece from its start, recorded: its loud frames
 
 # A document of NBR packets of duration CODE, each striking the six texts given
 # (string 1 first, VIDE for none), in measures of 4/4, at tempo 120.
@@ -95,4 +96,14 @@ son_cpus() {
 # The editor's stream as the server sees it (its buffer and the sink's latency).
 son_latence_flux() {
   pactl list sink-inputs 2>/dev/null | grep -E 'Buffer Latency|Sink Latency' | tr -s ' \t' ' ' | tr '\n' ' '
+}
+
+# Plays the piece from the start of the current measure (Home, Space) for
+# SECONDES (2.5 by default) into a recording; prints how many loud frames it holds.
+son_jouer() {
+  son_enregistrer "$1"
+  e2e_touches Home space
+  sleep "${2:-2.5}"
+  son_arreter_enregistrement
+  son_analyser "$1" | cut -d " " -f 3
 }
