@@ -1,5 +1,7 @@
 #include "app/batch.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -12,7 +14,12 @@
 #include "document/etat.h"
 #include "document/lecture.h"
 #include "editor/version.h"
+#include "export/audio.h"
+#include "export/document_exporte.h"
 #include "export/exports.h"
+#include "export/midi.h"
+#include "export/musicxml.h"
+#include "export/pdf.h"
 #include "import/importation.h"
 #include "import/lot.h"
 #include "model/piste.h"
@@ -22,10 +29,75 @@
 
 namespace {
 
-enum class Action { editeur, aide, version, lister_ports, export_ascii, export_xhtml, verifier, sortie };
+enum class Action { editeur, aide, version, lister_ports, convertir, verifier, sortie };
+
+// How a track becomes a file: reached by its option (--export-...) or, with -o, by
+// the output's extension.
+using Ecrivain = void (*)(const DocumentExporte& document, const std::string& sortie);
+struct Ecriture {
+  const char* option;                // the option that names it; null: -o only
+  const char* aide;                  // what the help text says it writes
+  std::vector<std::string> sorties;  // output extensions (lower case) that -o takes for it
+  Ecrivain ecrire;
+  bool graphique;  // draws with fonts: needs Qt's GUI part (offscreen)
+};
+
+void document(const DocumentExporte& d, const std::string& sortie) { d.piste.enregistrer(sortie); }
+void ascii(const DocumentExporte& d, const std::string& sortie) { ecrire_ascii(d.piste, sortie, adresse_produit()); }
+void xhtml(const DocumentExporte& d, const std::string& sortie) { ecrire_xhtml(d.piste, sortie, adresse_produit()); }
+void wav(const DocumentExporte& d, const std::string& sortie) { ecrire_wav(d, sortie); }
+
+const std::vector<Ecriture>& ecritures() {
+  static const std::vector<Ecriture> table = {
+      {nullptr, "en document", {".cvn"}, document, false},
+      {"--export-ascii", "en tablature ASCII", {".txt"}, ascii, false},
+      {"--export-xhtml", "en page XHTML", {".html"}, xhtml, false},
+      {"--export-midi", "en fichier MIDI", {".mid"}, ecrire_midi, false},
+      {"--export-musicxml", "en partition MusicXML", {".musicxml", ".xml"}, ecrire_musicxml, false},
+      {"--export-pdf", "en PDF à imprimer", {".pdf"}, ecrire_pdf, true},
+      {"--export-wav", "en son WAV (synthétiseur intégré)", {".wav"}, wav, false},
+  };
+  return table;
+}
+
+// What -o writes, by the kind of its input: a document becomes any of the formats
+// above; a file of another program is imported into a document (.cvn) only.
+enum class Entree { document, importee };
+Entree genre_entree(const std::string& entree) {
+  return importation::est_importable(entree) ? Entree::importee : Entree::document;
+}
+bool accepte(const Ecriture& e, Entree genre) { return genre == Entree::document || e.ecrire == document; }
+
+const Ecriture* ecriture_par_option(const std::string& option) {
+  for (const Ecriture& e : ecritures())
+    if (e.option && option == e.option) return &e;
+  return nullptr;
+}
+
+std::string extension(const std::string& nom) {
+  std::string e = std::filesystem::path(nom).extension().string();
+  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return e;
+}
+
+const Ecriture* ecriture_par_extension(const std::string& sortie, Entree genre) {
+  const std::string e = extension(sortie);
+  for (const Ecriture& w : ecritures())
+    if (accepte(w, genre) && std::find(w.sorties.begin(), w.sorties.end(), e) != w.sorties.end()) return &w;
+  return nullptr;
+}
+
+std::string extensions_connues(Entree genre) {
+  std::string liste;
+  for (const Ecriture& w : ecritures())
+    if (accepte(w, genre))
+      for (const std::string& e : w.sorties) liste += (liste.empty() ? "" : ", ") + e;
+  return liste;
+}
 
 struct LigneDeCommande {
   Action action = Action::editeur;
+  const Ecriture* ecriture = nullptr;  // --export-...
   std::string entree;
   std::string sortie;
   std::string port;
@@ -64,8 +136,9 @@ LigneDeCommande analyser(const std::vector<std::string>& args) {
       } else {
         l.port = *v;
       }
-    } else if (a == "--export-ascii" || a == "--export-xhtml") {
-      choisir(a == "--export-ascii" ? Action::export_ascii : Action::export_xhtml, a);
+    } else if (const Ecriture* e = ecriture_par_option(a)) {
+      choisir(Action::convertir, a);
+      l.ecriture = e;
       auto in = valeur(i, a);
       if (!in) continue;
       auto out = valeur(i, a);
@@ -151,6 +224,34 @@ int premiere_mesure_incorrecte(const Cpiste& piste) {
   return 0;
 }
 
+// Writes the track with the writer; fonts and the PDF painter need Qt's GUI part,
+// which runs without a display.
+int ecrire(const Ecriture& e, std::shared_ptr<Cpiste> piste, const std::string& entree, const std::string& sortie,
+           std::ostream& erreurs) {
+  static int argc = 3;
+  static char nom[] = "corvane", option[] = "-platform", plateforme[] = "offscreen";
+  static char* argv[] = {nom, option, plateforme, nullptr};
+  std::optional<QGuiApplication> application;
+  if (e.graphique && !QCoreApplication::instance()) {
+    // Qt's own notices (no runtime folder, ...) are no concern of a batch run.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& texte) {
+      if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << texte.toStdString() << '\n';
+    });
+    application.emplace(argc, argv);
+  }
+  try {
+    e.ecrire(DocumentExporte{*piste, tempo, titre_document(entree)}, sortie);
+  } catch (const ErreurES& erreur) {
+    erreurs << sortie << " : " << erreur.what() << '\n';
+    return LOT_ECRITURE;
+  } catch (const ErreurExport& erreur) {
+    erreurs << sortie << " : " << erreur.what() << '\n';
+    return LOT_ECRITURE;
+  }
+  return LOT_REUSSI;
+}
+
+// --export-... IN OUT: a document written in that format.
 int exporter(const LigneDeCommande& l, std::ostream& erreurs) {
   std::error_code ec;
   // A slip in the order of the arguments must not replace the document by its export.
@@ -160,39 +261,17 @@ int exporter(const LigneDeCommande& l, std::ostream& erreurs) {
   }
   auto piste = lire(l.entree, erreurs);
   if (!piste) return LOT_LECTURE;
-  try {
-    if (l.action == Action::export_ascii) {
-      ecrire_ascii(*piste, l.sortie, adresse_produit());
-    } else {
-      ecrire_xhtml(*piste, l.sortie, adresse_produit());
-    }
-  } catch (const ErreurES& e) {
-    erreurs << l.sortie << " : " << e.what() << '\n';
-    return LOT_ECRITURE;
-  }
-  return LOT_REUSSI;
+  return ecrire(*l.ecriture, piste, l.entree, l.sortie, erreurs);
 }
 
 // -o OUT IN: the format written is chosen by OUT's extension; IN is a document, or
 // a file of another program that is imported.
-void ecrire_document(const Cpiste& piste, const std::string& nom) { piste.enregistrer(nom); }
-struct FormatSortie {
-  const char* extension;
-  void (*ecrire)(const Cpiste&, const std::string&);
-};
-constexpr FormatSortie FORMATS_SORTIE[] = {{".cvn", ecrire_document}};
-
 int convertir_vers(const LigneDeCommande& l, std::ostream& erreurs) {
-  std::string extension = std::filesystem::path(l.sortie).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const FormatSortie* format = nullptr;
-  for (const FormatSortie& f : FORMATS_SORTIE)
-    if (extension == f.extension) format = &f;
-  if (!format) {
-    erreurs << "corvane : format de sortie inconnu pour " << l.sortie << " (extensions connues :";
-    for (const FormatSortie& f : FORMATS_SORTIE) erreurs << ' ' << f.extension;
-    erreurs << ")\n";
+  const Entree genre = genre_entree(l.entree);
+  const Ecriture* e = ecriture_par_extension(l.sortie, genre);
+  if (!e) {
+    erreurs << "corvane : format de sortie inconnu pour " << l.sortie
+            << " (extensions connues : " << extensions_connues(genre) << ")\n";
     return LOT_ARGUMENTS;
   }
   std::error_code ec;
@@ -201,7 +280,7 @@ int convertir_vers(const LigneDeCommande& l, std::ostream& erreurs) {
     return LOT_ARGUMENTS;
   }
   std::shared_ptr<Cpiste> piste;
-  if (importation::est_importable(l.entree)) {
+  if (genre == Entree::importee) {
     nouveau_document();
     piste = importer_pour_lot(l.entree, l.piste, erreurs);
   } else if (l.piste > 1) {
@@ -211,13 +290,7 @@ int convertir_vers(const LigneDeCommande& l, std::ostream& erreurs) {
     piste = lire(l.entree, erreurs);
   }
   if (!piste) return LOT_LECTURE;
-  try {
-    format->ecrire(*piste, l.sortie);
-  } catch (const ErreurES& e) {
-    erreurs << l.sortie << " : " << e.what() << '\n';
-    return LOT_ECRITURE;
-  }
-  return LOT_REUSSI;
+  return ecrire(*e, piste, l.entree, l.sortie, erreurs);
 }
 
 int verifier(const LigneDeCommande& l, std::ostream& sortie, std::ostream& erreurs) {
@@ -246,29 +319,44 @@ int lister_ports(std::ostream& sortie, std::ostream& erreurs) {
 }  // namespace
 
 std::string texte_aide() {
-  return "Usage : corvane [--midi-port NOM] [DOCUMENT.cvn]\n"
-         "        corvane --export-ascii ENTREE.cvn SORTIE.txt\n"
-         "        corvane --export-xhtml ENTREE.cvn SORTIE.html\n"
-         "        corvane --check ENTREE.cvn\n"
-         "        corvane -o SORTIE.cvn [--track N] ENTREE\n"
-         "\n"
-         "Sans commande, ouvre l'éditeur, avec le document s'il est le seul argument.\n"
-         "\n"
-         "Options :\n"
-         "  --help                         affiche cette aide\n"
-         "  --version                      affiche la version\n"
-         "  --midi-port NOM                joue sur le port MIDI ALSA NOM au lieu du synthétiseur intégré\n"
-         "  --midi-port list               affiche les ports MIDI ALSA disponibles\n"
-         "  --export-ascii ENTREE SORTIE   écrit le document ENTREE en tablature ASCII dans SORTIE\n"
-         "  --export-xhtml ENTREE SORTIE   écrit le document ENTREE en page XHTML dans SORTIE\n"
-         "  --check ENTREE                 vérifie la durée des mesures du document ENTREE\n"
-         "  -o, --output SORTIE ENTREE     écrit ENTREE (document, MusicXML .musicxml .xml .mxl ou\n"
-         "                                 Guitar Pro .gp3 .gp4 .gp5) dans SORTIE, au format de son extension (.cvn)\n"
-         "  --track N                      avec -o : la piste N du fichier importé (1 pour la première)\n"
-         "\n"
-         "Les commandes --export-ascii, --export-xhtml, --check et -o n'ouvrent pas de fenêtre.\n"
-         "Code de sortie : 0 réussite, 1 mesure incorrecte (--check) ou ports illisibles,\n"
-         "2 arguments incorrects, 3 document illisible, 4 écriture impossible.\n";
+  // Options in a column wide enough for the longest.
+  auto ligne = [](std::string option, const std::string& texte) {
+    option.resize(std::max<std::size_t>(option.size() + 1, 34), ' ');
+    return "  " + option + texte + "\n";
+  };
+  std::string t =
+      "Usage : corvane [--midi-port NOM] [DOCUMENT.cvn]\n"
+      "        corvane --export-FORMAT ENTREE.cvn SORTIE\n"
+      "        corvane -o SORTIE [--track N] ENTREE\n"
+      "        corvane --check ENTREE.cvn\n"
+      "\n"
+      "Sans commande, ouvre l'éditeur, avec le document s'il est le seul argument.\n"
+      "\n"
+      "Options :\n";
+  t += ligne("--help", "affiche cette aide");
+  t += ligne("--version", "affiche la version");
+  t += ligne("--midi-port NOM", "joue sur le port MIDI ALSA NOM au lieu du synthétiseur intégré");
+  t += ligne("--midi-port list", "affiche les ports MIDI ALSA disponibles");
+  std::string formats;
+  for (const Ecriture& e : ecritures()) {
+    if (e.option)
+      t += ligne(std::string(e.option) + " ENTREE SORTIE",
+                 std::string("écrit le document ENTREE ") + e.aide + " dans SORTIE");
+    std::string extensions;
+    for (const std::string& x : e.sorties) extensions += (extensions.empty() ? "" : " ou ") + x;
+    formats += (formats.empty() ? "" : ", ") + extensions;
+  }
+  t += ligne("-o, --output SORTIE ENTREE", "écrit ENTREE dans SORTIE, au format que donne l'extension de SORTIE :");
+  t += ligne("", formats + " ;");
+  t += ligne("", "ENTREE est un document, ou un fichier MusicXML (.musicxml .xml .mxl) ou");
+  t += ligne("", "Guitar Pro (.gp3 .gp4 .gp5) importé, qui s'écrit alors en document (.cvn)");
+  t += ligne("--track N", "avec -o : la piste N du fichier importé (1 pour la première)");
+  t += ligne("--check ENTREE", "vérifie la durée des mesures du document ENTREE");
+  t += "\n"
+       "Les conversions, -o et --check n'ouvrent pas de fenêtre.\n"
+       "Code de sortie : 0 réussite, 1 mesure incorrecte (--check) ou ports illisibles,\n"
+       "2 arguments incorrects ou format inconnu, 3 document illisible, 4 écriture impossible.\n";
+  return t;
 }
 
 bool est_mode_lot(const std::vector<std::string>& arguments) {
@@ -311,8 +399,7 @@ int executer(const std::vector<std::string>& arguments, std::ostream& sortie, st
       return LOT_REUSSI;
     case Action::lister_ports:
       return lister_ports(sortie, erreurs);
-    case Action::export_ascii:
-    case Action::export_xhtml:
+    case Action::convertir:
       return exporter(l, erreurs);
     case Action::verifier:
       return verifier(l, sortie, erreurs);

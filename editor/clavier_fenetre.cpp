@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,9 +44,38 @@ class RetourDepuisMenu : public QObject {
   QMenuBar* barre_;
 };
 
+// A window of ours that had the keyboard (a dialog, a message box, the help) and
+// closes hands it back to the tablature: without a window manager nobody else would,
+// and X would leave the focus on the root window. Windows shown without taking the
+// keyboard (notices) never had it, so closing them takes nothing from another program.
+class RetourApresFenetre : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override {
+    if (!objet->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(objet);
+    if (!w->isWindow() || w == dynamic_cast<QWidget*>(Form1) || w->windowType() == Qt::Popup) return false;
+    if (e->type() == QEvent::Show) {
+      actives_.remove(w);  // a new showing (or a new window where an old one was)
+    } else if (e->type() == QEvent::WindowActivate) {
+      actives_.insert(w);
+    } else if (e->type() == QEvent::Hide) {
+      // By the time a window is hidden Qt has already taken its activation away.
+      if (actives_.remove(w)) QTimer::singleShot(0, this, [] { rendre_clavier(); });
+    }
+    return false;
+  }
+
+ private:
+  QSet<QWidget*> actives_;  // windows of ours that have had the keyboard since shown
+};
+
 }  // namespace
 
 void garder_clavier(TForm1& fenetre) {
+  qApp->installEventFilter(new RetourApresFenetre(&fenetre));
   QMenuBar* barre = fenetre.menuBar();
   auto* style = new StyleSansAltMenu;
   style->setParent(barre);

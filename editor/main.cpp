@@ -29,6 +29,7 @@
 #include "editor/commandes_edition.h"
 #include "editor/entrees.h"
 #include "editor/manche.h"
+#include "editor/menu_exports.h"
 #include "editor/menu_import.h"
 #include "editor/navigation.h"
 #include "editor/vue.h"
@@ -156,6 +157,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   setCentralWidget(zone);
   creer_panneau();
   creer_menus();
+  ajouter_menus_exports(*this);
   installer_import(this);
   creer_barre_etat();
   installer_vue(*this);

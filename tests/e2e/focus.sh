@@ -13,42 +13,18 @@ programme=${1:?usage: focus.sh PATH_TO_CORVANE}
 source "$(dirname "$0")/outils/commun.bash"
 e2e_exiger Xvfb xdotool openbox xmessage
 
-# Places in the window (client coordinates) of the menu titles and of an empty spot
-# of the drawing area.
+# Places in the window (client coordinates) of the first menu title and of an empty
+# spot of the drawing area. The other menus are reached from "Fichier" with Left, as
+# a user does (a menu so reached opens with its first item highlighted): Aide,
+# Outils, Son, Affichage.
 MENU_FICHIER="20 10"
-MENU_AFFICHAGE="232 10"
 ZONE_VIDE="500 400"
 
 clic() { xdotool mousemove --window "$fenetre" $1 $2 click 1; }
 
-# The editor's visible windows other than the main one: a menu, a dialog, a box.
-secondaires() { xdotool search --onlyvisible --pid "$pid_corvane" 2>/dev/null | grep -vx "$fenetre"; }
-
-# Waits for such a window to be shown, so that the next keys go to it (a loaded
-# machine may take its time).
-attendre_dialogue() {
-  local _
-  for _ in $(seq 1 150); do
-    [ -n "$(secondaires)" ] && return 0
-    sleep 0.1
-  done
-  e2e_echec "case $cas: no menu, dialog or message box appeared"
-}
-
-# Waits until every such window is gone again.
-attendre_retour() {
-  local _
-  for _ in $(seq 1 150); do
-    [ -z "$(secondaires)" ] && return 0
-    sleep 0.1
-  done
-  e2e_echec "case $cas: a menu, dialog or message box stayed open"
-}
-
-ouvrir_menu() {
-  clic "$@"
-  attendre_dialogue
-}
+attendre_dialogue() { e2e_attendre_secondaire "case $cas"; }
+attendre_retour() { e2e_attendre_retour "case $cas"; }
+ouvrir_menu() { e2e_menu "$@"; }
 
 # The cases: name, then what the user does (a shell function). The tempo bar case
 # leaves the tempo at 115 (Left five times while the bar has the keyboard).
@@ -67,7 +43,8 @@ cas_menu_parcouru() {
   e2e_touches Down Down Left Down Escape
 }
 cas_menu_clic_ailleurs() {
-  ouvrir_menu $MENU_AFFICHAGE
+  ouvrir_menu $MENU_FICHIER
+  e2e_touches Left Left
   clic $ZONE_VIDE
 }
 cas_alt() { e2e_touches alt; }
@@ -93,9 +70,34 @@ cas_exporter_annule() {
   e2e_touches Escape
 }
 cas_boite_message() {
-  ouvrir_menu $MENU_AFFICHAGE
-  e2e_touches Down Down Return # "Piste 2": "Piste inexistante"
+  ouvrir_menu $MENU_FICHIER
+  e2e_touches Left Left Left Left Down Return # Affichage > "Piste 2": "Piste inexistante"
   attendre_dialogue
+  e2e_touches Return
+}
+cas_importer_annule() {
+  ouvrir_menu $MENU_FICHIER
+  # Nouveau, Ouvrir, Enregistrer, Enregistrer sous, Exporter, Importer...
+  e2e_touches Down Down Down Down Down Down Return
+  attendre_dialogue
+  e2e_touches Escape
+}
+cas_imprimer_annule() {
+  e2e_touches ctrl+p
+  attendre_dialogue
+  sleep 0.5
+  e2e_touches Escape
+}
+cas_aide_fermee() {
+  e2e_touches F1
+  attendre_dialogue
+  e2e_touches Escape
+}
+cas_a_propos() {
+  ouvrir_menu $MENU_FICHIER
+  e2e_touches Left Down Return # Aide > "A Propos ..."
+  attendre_dialogue
+  sleep 0.3
   e2e_touches Return
 }
 cas_barre_tempo() {
@@ -126,7 +128,8 @@ cas_autre_fenetre() {
   if [ "$mode" = sans_gestionnaire ]; then xdotool windowfocus --sync "$fenetre"; fi
 }
 CAS=(verification menu_echap menu_parcouru menu_clic_ailleurs alt alt_deux_fois f10 tab ouvrir_annule
-  enregistrer_sous_annule exporter_annule boite_message barre_tempo autre_fenetre)
+  enregistrer_sous_annule exporter_annule importer_annule imprimer_annule boite_message aide_fermee a_propos
+  barre_tempo autre_fenetre)
 
 # The document the editor writes after the whole table: packet i (one "N" each, four
 # to a measure) holds on string 1 the digit of case i; the last Right added one more.

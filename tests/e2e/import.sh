@@ -44,8 +44,7 @@ mkdir -p "$dossier/menu"
 cp "$fixtures/tuxguitar.gp5" "$dossier/menu/morceau.gp5"
 attendu "$dossier/menu/morceau.gp5" "$dossier/attendu_menu.cvn"
 e2e_lancer "$programme"
-xdotool mousemove --window "$fenetre" 20 10 click 1  # menu Fichier
-sleep 0.5
+e2e_menu 20 10 # menu Fichier
 # Nouveau, Ouvrir, Enregistrer, Enregistrer sous ..., Exporter, Importer...
 e2e_touches Down Down Down Down Down Down Return
 attendre_fenetre Importer

@@ -94,7 +94,8 @@ e2e_openbox() {
   openbox --sm-disable >"$dossier/openbox.log" 2>&1 &
   _e2e_pids+=($!)
   local _
-  for _ in $(seq 1 100); do
+  # A loaded machine may take several seconds.
+  for _ in $(seq 1 400); do
     # A running window manager sets _NET_SUPPORTING_WM_CHECK on the root window.
     if command -v xprop >/dev/null 2>&1; then
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
@@ -147,6 +148,42 @@ e2e_lancer() {
 
 e2e_touches() { xdotool key --delay 60 "$@"; }
 
+# The editor's visible windows other than the main one: a menu, a dialog, a box.
+# (The process is the main window's own: the editor may run under a wrapper.)
+e2e_secondaires() {
+  local pid
+  pid=$(xdotool getwindowpid "$fenetre" 2>/dev/null) || pid=$pid_corvane
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$fenetre"
+}
+
+# Waits (up to 15 s: a loaded machine takes its time) for such a window.
+e2e_attendre_secondaire() {
+  local _
+  for _ in $(seq 1 150); do
+    [ -n "$(e2e_secondaires)" ] && return 0
+    sleep 0.1
+  done
+  e2e_echec "no menu, dialog or message box appeared${1:+ ($1)}"
+}
+
+# Waits until every such window is gone again.
+e2e_attendre_retour() {
+  local _
+  for _ in $(seq 1 150); do
+    [ -z "$(e2e_secondaires)" ] && return 0
+    sleep 0.1
+  done
+  e2e_echec "a menu, dialog or message box stayed open${1:+ ($1)}"
+}
+
+# Opens a menu of the menu bar by a click on its title (client coordinates x y) and
+# waits for it to show.
+e2e_menu() {
+  xdotool mousemove --window "$fenetre" "$1" "$2" click 1
+  e2e_attendre_secondaire "menu at $1,$2"
+  sleep 0.2
+}
+
 # The window's caption now.
 e2e_titre() { xdotool getwindowname "$fenetre" 2>/dev/null; }
 
@@ -173,8 +210,7 @@ e2e_attendre_fin() {
 
 # Quit as a user does: menu "Fichier", its last item "Quitter".
 e2e_quitter() {
-  xdotool mousemove --window "$fenetre" 20 10 click 1
-  sleep 0.5
+  e2e_menu 20 10
   e2e_touches Up Return
   e2e_attendre_fin "${1:-30}"
 }
