@@ -1,5 +1,6 @@
 // The program: batch mode without a display, else the editor window.
 #include <QApplication>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> restants(argv + 1, argv + argc);
 
   const std::string port = port_midi_ligne_de_commande(restants);
-  if (!port.empty()) midi_choisir_sortie(creer_sortie_port_alsa(port));
+  if (!port.empty()) midi_choisir_sortie(choisir_port_midi(port, std::cerr));
 
   installer_boite_message();
   TForm1 fenetre(documents_ligne_de_commande(restants));

@@ -24,6 +24,7 @@
 #include "document/etat.h"
 #include "document/historique.h"
 #include "editor/aides.h"
+#include "editor/avis_son_fenetre.h"
 #include "editor/canevas_qt.h"
 #include "editor/clavier_fenetre.h"
 #include "editor/commandes_edition.h"
@@ -163,6 +164,7 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   creer_barre_etat();
   installer_vue(*this);
   installer_aides(*this);  // practice aids, help, laptops: editor/aides.cpp
+  installer_avis_son_fenetre(Panel1);
 
   Timer = new QTimer(this);
   Timer->setObjectName("Timer");
