@@ -1,10 +1,12 @@
 // The program: batch mode without a display, else the editor window.
 #include <QApplication>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/batch.h"
 #include "document/lecture_anticipee.h"
+#include "editor/historique_fenetre.h"
 #include "editor/langue.h"
 #include "editor/main.h"
 #include "sound/LittleMidi.h"
@@ -28,10 +30,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> restants(argv + 1, argv + argc);
 
   const std::string port = port_midi_ligne_de_commande(restants);
-  if (!port.empty()) midi_choisir_sortie(creer_sortie_port_alsa(port));
+  if (!port.empty()) midi_choisir_sortie(choisir_port_midi(port, std::cerr));
 
   installer_boite_message();
   TForm1 fenetre(documents_ligne_de_commande(restants));
+  installer_historique(fenetre);  // undo and redo, recovery copies, previous versions
   fenetre.show();
   return QApplication::exec();
 }

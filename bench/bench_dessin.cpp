@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/document_long.h"
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "editor/Outils.h"
@@ -16,22 +17,8 @@
 
 namespace {
 
-// measures of 64 packets of six fretted notes, the selection on the first note
-void charger(int mesures) {
-  auto piste = std::make_shared<Cpiste>(6);
-  for (int m = 0; m < mesures; ++m) {
-    Cmesure* cm = piste->ajouterMesure();
-    for (int p = 0; p < MAX_PAQUETS; ++p) {
-      CPaquet* cp = cm->ajouterPaquet("4");
-      for (int s = 1; s <= 6; ++s) cp->ajouterNote(s, std::to_string((m + p + s) % 30));
-    }
-  }
-  piste_1 = piste;
-  reinitialiser_selection();
-}
-
 void repeindre(benchmark::State& state) {
-  charger(static_cast<int>(state.range(0)));
+  charger_document_long(static_cast<int>(state.range(0)));
   decalage_vertical = 100;
   QImage image(872, 566, QImage::Format_RGB32);
   for (auto _ : state) {

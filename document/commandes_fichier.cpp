@@ -4,8 +4,10 @@
 
 #include "document/commandes.h"
 #include "document/etat.h"
+#include "document/historique.h"
 #include "document/lecture.h"
 #include "document/lecture_anticipee.h"
+#include "document/recuperation.h"
 #include "platform/erreurs.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
@@ -38,12 +40,20 @@ void vider_note_illisible() {
 }
 
 void enregistrer_vers(const std::string& nom) {
-  if (piste_1) piste_1->enregistrer(nom);
+  if (!piste_1) return;
+  garder_version_precedente(nom);  // what the file held until now stays recoverable
+  piste_1->enregistrer(nom);
+  historique_enregistre();
 }
 
 }  // namespace
 
+std::string nom_propose_document;
+std::function<bool(const std::string&)> ouvrir_fichier_etranger;
+
 void commande_nouveau() {
+  nom_propose_document.clear();
+  historique_document_remplace("le nouveau document");
   nouveau_document();
   repeindre_fenetre();
 }
@@ -76,6 +86,7 @@ void commande_ouvrir() {
   o.doit_exister = true;
   auto choisi = Form1->dialogue_ouvrir(o);
   if (!choisi) return;
+  historique_document_remplace("l'ouverture du document");
   nom_fichier = *choisi;
   commande_nouveau();
   ouvrir_document(nom_fichier);
@@ -93,20 +104,23 @@ void commande_enregistrer_sous() {
   if (!Form1) return;
   OptionsDialogue o = options_document();
   o.titre = "Enregistrer sous";
-  o.nom_propose = NOM_PROPOSE;
+  o.nom_propose = nom_propose_document.empty() ? NOM_PROPOSE : nom_propose_document;
   o.confirmer_ecrasement = true;
   auto choisi = Form1->dialogue_enregistrer(o);
   if (!choisi) return;
   nom_fichier = *choisi;
   enregistrer_vers(nom_fichier);
+  nom_propose_document.clear();
 }
 
 void commande_fermer() {
-  if (piste_1) commande_nouveau();
+  if (!piste_1) return;
+  historique_document_remplace("la fermeture du document");
+  commande_nouveau();
 }
 
 void demarrer(const std::vector<std::string>& documents) {
-  attendre_lecture_anticipee();  // the model is ours from here on
+  const AttenteLectureAnticipee anticipee;  // the model is ours from here on
   decalage_vertical = 100;
   tempo = 120;
   reglage_tempo = false;
@@ -114,6 +128,7 @@ void demarrer(const std::vector<std::string>& documents) {
   if (Form1) Form1->set_position_tempo(tempo);
   commande_nouveau();
   if (documents.size() == 1) {
+    if (ouvrir_fichier_etranger && ouvrir_fichier_etranger(documents.front())) return;
     nom_fichier = documents.front();
     ouvrir_document(nom_fichier);
   }

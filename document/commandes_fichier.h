@@ -3,6 +3,7 @@
 // program. The file dialogs go through the main window (Form1). Errors of reading
 // and writing (ErreurConversion, ErreurES) leave these commands for the window's
 // general error handler.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ void commande_fermer();            // Fermer_menuClick
 // reading error the selection moves onto the track read so far (a new document when
 // that track has no first note) before the error goes on up.
 void ouvrir_document(std::string nom);
+
+// The name Save As proposes instead of "tab" (an imported file's, with .cvn);
+// New, Open and Close, and a completed Save As, clear it.
+extern std::string nom_propose_document;
+// Opens a file of another program named at start-up (the import sets it); false
+// when the name is no such file, which is then read as a document.
+extern std::function<bool(const std::string&)> ouvrir_fichier_etranger;
 
 // The main window's creation sequence: editing state, tempo and timer, a new
 // document, and the document named when exactly one is given.

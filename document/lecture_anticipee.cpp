@@ -70,6 +70,13 @@ void attendre_lecture_anticipee() {
   if (e.a && e.a->fil.joinable()) e.a->fil.join();
 }
 
+AttenteLectureAnticipee::~AttenteLectureAnticipee() {
+  EnCours& e = en_cours();
+  if (!e.a) return;
+  e.a.reset();  // joined already
+  e.issue = IssueAnticipation::oubliee;
+}
+
 std::optional<bool> adopter_lecture_anticipee(const std::string& nom) {
   EnCours& e = en_cours();
   if (!e.a) return std::nullopt;

@@ -7,7 +7,8 @@
 //
 // Until attendre_lecture_anticipee() has returned, that thread alone uses the score
 // model (its cells, its notes, its measures): nothing else may make or touch a model
-// object meanwhile. The window's creation handler waits for it before anything else.
+// object meanwhile. The window's creation handler waits for it before anything else
+// (AttenteLectureAnticipee).
 #include <optional>
 #include <string>
 
@@ -17,6 +18,16 @@ void anticiper_lecture(const std::string& nom);
 // Waits for the reading ahead, when one was started: the model is the caller's again.
 void attendre_lecture_anticipee();
 
+// For the start-up: waits for the reading ahead as it is made, and forgets what is
+// left of it as it goes, so that no later reading takes a track read long before.
+class AttenteLectureAnticipee {
+ public:
+  AttenteLectureAnticipee() { attendre_lecture_anticipee(); }
+  ~AttenteLectureAnticipee();
+  AttenteLectureAnticipee(const AttenteLectureAnticipee&) = delete;
+  AttenteLectureAnticipee& operator=(const AttenteLectureAnticipee&) = delete;
+};
+
 // For lire_document: the reading ahead of nom applied to the editing state as the
 // reader applies its own (tempo, timer interval, track bar, then piste_1), and its
 // result. Nothing when there was none for nom, or when it showed a message, failed,
@@ -24,6 +35,7 @@ void attendre_lecture_anticipee();
 // reading ahead is used up by the first call, whatever its name.
 std::optional<bool> adopter_lecture_anticipee(const std::string& nom);
 
-// What became of the latest reading ahead (tests).
-enum class IssueAnticipation { aucune, adoptee, relue };
+// What became of the latest reading ahead (tests): taken, read again by the reader
+// (a message, another name), or left unused by the start-up.
+enum class IssueAnticipation { aucune, adoptee, relue, oubliee };
 IssueAnticipation issue_lecture_anticipee();

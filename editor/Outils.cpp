@@ -31,7 +31,7 @@ void initialiser_canevas(Canevas& c) {
   c.set_couleur_police(clBlack);
 }
 
-int marge_droite() { return (Form1 ? Form1->largeur() : LARGEUR_FENETRE_DEFAUT) - 50; }
+int marge_droite() { return (Form1 ? Form1->largeur() : LARGEUR_FENETRE_DEFAUT) * 100 / zoom_dessin_pourcent - 50; }
 
 void barre_mesure(int x, int y, int n) {
   Canevas* c = canevas_courant;

@@ -25,7 +25,12 @@ inline constexpr int LARGEUR_FENETRE_DEFAUT = 872;  // when there is no window
 // solid clBtnFace brush, font "MS Sans Serif" 8 points, black.
 void initialiser_canevas(Canevas& c);
 
-// Where string lines end and measures must stay left of: the window's width − 50.
+// The window's zoom in percent while it paints (the drawing then has the width the
+// window shows at that zoom); 100 otherwise.
+inline int zoom_dessin_pourcent = 100;
+
+// Where string lines end and measures must stay left of: the window's width − 50
+// (the width as the drawing sees it, at the zoom of the paint).
 int marge_droite();
 
 void barre_mesure(int x, int y, int n);

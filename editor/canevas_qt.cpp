@@ -147,6 +147,8 @@ QFont CanevasQt::police_qt(const std::string& nom, int points) {
 CanevasQt::CanevasQt(QPainter& painter) : painter_(painter), police_(POLICE_FENETRE) {
   QRect r;
   if (QPaintDevice* d = painter.device()) r = QRect(0, 0, d->width(), d->height());
+  // In the drawing's coordinates when the painter scales them (a zoom).
+  if (!painter.transform().isIdentity()) r = painter.transform().inverted().mapRect(QRectF(r)).toAlignedRect();
   if (painter.hasClipping()) r = r.intersected(painter.clipBoundingRect().toAlignedRect());
   zone_ = ZoneVisible{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   painter_.setRenderHint(QPainter::Antialiasing, false);

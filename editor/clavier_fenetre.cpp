@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,7 +34,8 @@ class RetourDepuisMenu : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, barre_, [barre = barre_] {
-        if (barre->hasFocus() && !QApplication::activePopupWidget()) rendre_clavier();
+        auto* fenetre = qobject_cast<TForm1*>(barre->window());
+        if (fenetre && barre->hasFocus() && !QApplication::activePopupWidget()) rendre_clavier(*fenetre);
       });
     }
     return false;
@@ -43,9 +45,40 @@ class RetourDepuisMenu : public QObject {
   QMenuBar* barre_;
 };
 
+// A window of ours that had the keyboard (a dialog, a message box, the help) and
+// closes hands it back to the tablature: without a window manager nobody else would,
+// and X would leave the focus on the root window. Windows shown without taking the
+// keyboard (notices) never had it, so closing them takes nothing from another program.
+class RetourApresFenetre : public QObject {
+ public:
+  explicit RetourApresFenetre(TForm1& fenetre) : QObject(&fenetre), fenetre_(fenetre) {}
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* e) override {
+    if (!objet->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(objet);
+    // (Main windows, this one or another, are not dialogs of this one.)
+    if (!w->isWindow() || qobject_cast<TForm1*>(w) || w->windowType() == Qt::Popup) return false;
+    if (e->type() == QEvent::Show) {
+      actives_.remove(w);  // a new showing (or a new window where an old one was)
+    } else if (e->type() == QEvent::WindowActivate) {
+      actives_.insert(w);
+    } else if (e->type() == QEvent::Hide) {
+      // By the time a window is hidden Qt has already taken its activation away.
+      if (actives_.remove(w)) QTimer::singleShot(0, this, [this] { rendre_clavier(fenetre_); });
+    }
+    return false;
+  }
+
+ private:
+  TForm1& fenetre_;
+  QSet<QWidget*> actives_;  // windows of ours that have had the keyboard since shown
+};
+
 }  // namespace
 
 void garder_clavier(TForm1& fenetre) {
+  qApp->installEventFilter(new RetourApresFenetre(fenetre));
   QMenuBar* barre = fenetre.menuBar();
   auto* style = new StyleSansAltMenu;
   style->setParent(barre);
@@ -55,10 +88,12 @@ void garder_clavier(TForm1& fenetre) {
   fenetre.zone->setFocus(Qt::OtherFocusReason);
 }
 
-void rendre_clavier() {
-  auto* fenetre = dynamic_cast<TForm1*>(Form1);
-  if (!fenetre) return;
+void rendre_clavier(TForm1& fenetre) {
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
-  if (!fenetre->isActiveWindow() && fenetre->isVisible()) fenetre->activateWindow();
-  fenetre->zone->setFocus(Qt::OtherFocusReason);
+  if (!fenetre.isActiveWindow() && fenetre.isVisible()) fenetre.activateWindow();
+  fenetre.zone->setFocus(Qt::OtherFocusReason);
+}
+
+void rendre_clavier() {
+  if (auto* fenetre = dynamic_cast<TForm1*>(Form1)) rendre_clavier(*fenetre);
 }

@@ -14,3 +14,4 @@ void garder_clavier(TForm1& fenetre);
 // its activation after a dialog or a message box (without a window manager, X gives
 // the focus to the root window when such a window closes).
 void rendre_clavier();
+void rendre_clavier(TForm1& fenetre);

@@ -1,12 +1,16 @@
-// The model's drawing: every repaint lays the whole track out again and records
-// where each measure, packet and note lies, for the hit test. What lies wholly out
-// of sight only records its position: a repaint then costs the same whatever the
-// length of the track.
+// The model's drawing. A repaint lays the track out from each measure's kept layout
+// (editor/mise_en_page.h), draws what may show, and records where each measure,
+// packet and note lies, for the hit test and scrolling. A measure wholly out of
+// sight is not drawn and records its own position; its packets and notes keep
+// theirs when the measure is where it was and unchanged, and are placed again when
+// asked for (positions_a_jour, before the hit test reads them): a repaint then costs
+// what is in sight, whatever the length of the track, scrolled or not.
 #include <algorithm>
 #include <array>
 
 #include "document/etat.h"
 #include "editor/Outils.h"
+#include "editor/mise_en_page.h"
 #include "model/duree.h"
 #include "model/piste.h"
 
@@ -38,15 +42,50 @@ int y_note(int y_systeme, int corde) {
 // A system's lines, bars and measure numbers, from y − 12 to below its last line.
 bool systeme_visible(const ZoneVisible& z, int y, int n) { return y - 12 < z.bas && y + ECART_CORDES * n + 6 > z.haut; }
 
-// The units of the measure the track is about to draw, from its wrap test, so that
-// the layout of a measure is worked out once per repaint.
+// Set while a track draws itself. A measure, packet or note drawn on its own
+// elsewhere gets positions its track's layout does not know: it is noted as
+// changed, so that the next drawing of the track places it again.
+bool dessin_de_piste = false;
+
+// The units of the measure the track is about to draw, from its kept layout.
 struct UnitesPretes {
   const Cmesure* mesure = nullptr;
-  std::array<int, MAX_PAQUETS> unites{};
+  const int* unites = nullptr;
+  bool position_seule = false;  // out of sight: its own position, the rest when asked for
+  int largeur = 0;
 } unites_pretes;
+
+// Canvas and flags of a drawing that only records positions.
+struct SansCanevas {
+  Canevas* canevas = canevas_courant;
+  bool dessin = dessin_de_piste;
+  SansCanevas() {
+    canevas_courant = nullptr;
+    dessin_de_piste = true;
+  }
+  ~SansCanevas() {
+    canevas_courant = canevas;
+    dessin_de_piste = dessin;
+  }
+};
+
+void hors_piste(const void* objet) {
+  if (!dessin_de_piste) noter_modification(objet);
+}
+
+// Whether anything of a measure at (x, y) may show: its number and string lines,
+// or a text of one of its packets (the cases where the drawing below draws).
+bool mesure_visible(const ZoneVisible& z, int x, int y, int n, const MesureEnPage& e) {
+  if (systeme_visible(z, y, n) && x - 3 < z.droite) return true;
+  if (e.largeur <= DEBUT_MESURE + FIN_MESURE) return false;  // no packet
+  const bool colonnes = x + DEBUT_MESURE < z.droite && x + e.largeur - FIN_MESURE + kLargeurTexte > z.gauche;
+  const bool rangees = y + e.haut < z.bas && y + e.bas + kHauteurTexte > z.haut;
+  return colonnes && rangees;
+}
 }  // namespace
 
 void Cnote::dessiner(int x_, int y_) {
+  hors_piste(this);
   x = x_;
   y = y_;
   Canevas* c = canevas_courant;
@@ -74,6 +113,7 @@ void CPaquet::dessinerDuree(int x_, int y_) {
 }
 
 void CPaquet::dessiner(int x_, int y_) {
+  hors_piste(this);
   x = x_;
   y = y_;
   bool selection = false;
@@ -180,46 +220,111 @@ bool Cmesure::tientSurLaLigne(int x_) const {
 }
 
 void Cmesure::dessiner(int& x_, int& y_) {
+  hors_piste(this);
   x = x_;
   y = y_;
+  if (unites_pretes.mesure == this && unites_pretes.position_seule) {
+    x_ += unites_pretes.largeur;
+    unites_pretes = {};
+    return;
+  }
   x_ += DEBUT_MESURE;
-  std::array<int, MAX_PAQUETS> unites{};
-  if (unites_pretes.mesure == this)
-    unites = unites_pretes.unites;
-  else
-    unitesPaquets(unites.data());
+  std::array<int, MAX_PAQUETS> propres{};
+  const int* unites = unites_pretes.unites;
+  if (unites_pretes.mesure != this) {
+    unitesPaquets(propres.data());
+    unites = propres.data();
+  }
   unites_pretes.mesure = nullptr;
   // Stays red for all the measure's texts; the next measure number sets black again.
   if (canevas_courant && !estCorrecte()) canevas_courant->set_couleur_police(clRed);
   for (int i = 0; i < NbrPaquet; ++i) {
     paquets[static_cast<std::size_t>(i)]->dessiner(x_, y_);
-    x_ += unites[static_cast<std::size_t>(i)] * PIXELS_PAR_UNITE;
+    x_ += unites[i] * PIXELS_PAR_UNITE;
   }
   x_ += FIN_MESURE;
 }
 
 void Cpiste::dessiner(int x_, int y_) {
+  struct Garde {
+    bool avant = dessin_de_piste;
+    Garde() { dessin_de_piste = true; }
+    ~Garde() { dessin_de_piste = avant; }
+  } garde;
+  MiseEnPage& mp = mise_en_page(*this);
   const ZoneVisible z = zone_courante();
   const int n = NbrCorde;
   const int marge = marge_droite();
+  Canevas* const c = canevas_courant;
   if (systeme_visible(z, y_, n)) double_barre(x_, y_, n);
+  bool derniere_dessinee = true;
   for (int i = 0; i < NbrMesure; ++i) {
     Cmesure& m = *mesures[static_cast<std::size_t>(i)];
-    // the wrap test of tientSurLaLigne, its units kept for the drawing
-    const int somme = m.unitesPaquets(unites_pretes.unites.data());
-    if (!(x_ + largeur_mesure(somme) < marge)) {
+    MesureEnPage& e = mp.mesure(i);
+    // the wrap test of tientSurLaLigne, from the kept width
+    if (!(x_ + e.largeur < marge)) {
       x_ = X_SYSTEME;
       y_ += HAUTEUR_SYSTEME;
     }
-    const bool visible = systeme_visible(z, y_, n) && x_ - 3 < z.droite;
-    if (visible) {
-      numero_mesure(x_, y_, i + 1);
-      lignes_cordes(x_, y_, n);
-    } else if (canevas_courant) {
-      canevas_courant->set_couleur_police(clBlack);  // as the number would have left it
+    const int x_mesure = x_;
+    derniere_dessinee = mesure_visible(z, x_, y_, n, e);
+    if (derniere_dessinee) {
+      if (systeme_visible(z, y_, n) && x_ - 3 < z.droite) {
+        numero_mesure(x_, y_, i + 1);
+        lignes_cordes(x_, y_, n);
+      } else if (c) {
+        c->set_couleur_police(clBlack);  // as the number would have left it
+      }
+      unites_pretes = {&m, e.unites.data()};
+      m.dessiner(x_, y_);
+      if (systeme_visible(z, y_, n) && x_ < z.droite && x_ >= z.gauche) barre_mesure(x_, y_, n);
+      e.placee = true;
+    } else if (e.placee && e.x == x_mesure && e.y == y_) {
+      x_ += e.largeur;  // out of sight, where it was and unchanged
+    } else {
+      // Out of sight: the positions only, and those of its packets and notes only
+      // when asked for, unless nothing of it was ever drawn (they are all still at
+      // (0, 0)) or it holds the selection (its line and the marker read them).
+      const bool attendre = (m.Get_X() != 0 || m.Get_Y() != 0) && &m != mesure_courante;
+      {
+        SansCanevas sans;
+        unites_pretes = {&m, e.unites.data(), attendre, e.largeur};
+        m.dessiner(x_, y_);
+      }
+      e.placee = !attendre;
     }
-    unites_pretes.mesure = &m;
-    m.dessiner(x_, y_);
-    if (systeme_visible(z, y_, n) && x_ < z.droite && x_ >= z.gauche) barre_mesure(x_, y_, n);
+    if (!derniere_dessinee && c && paquet_courant && mesure_courante == &m && paquet_courant->aNoteSelectionnee()) {
+      // The selection line is drawn wherever the selected packet lies.
+      paquet_courant->dessinerCurseur();
+    }
+    e.x = x_mesure;
+    e.y = y_;
+  }
+  if (!derniere_dessinee && c && NbrMesure > 0) {
+    // The font as the last measure's number and texts would have left it.
+    c->set_couleur_police(clBlack);
+    if (!mesures[static_cast<std::size_t>(NbrMesure - 1)]->estCorrecte()) c->set_couleur_police(clRed);
+  }
+}
+
+void positions_a_jour(const Cpiste& piste) {
+  SansCanevas sans;
+  MiseEnPage* mp = mise_en_page_suivie(piste);
+  for (int i = 0; i < piste.Get_NbrMesure(); ++i) {
+    Cmesure& m = *piste.Get_Mesure(i + 1);
+    int x = m.Get_X();
+    int y = m.Get_Y();
+    if (x == 0 && y == 0) continue;  // never drawn: everything in it is still at (0, 0)
+    if (mp) {
+      MesureEnPage& e = mp->mesure(i);
+      if (e.placee) continue;
+      unites_pretes = {&m, e.unites.data()};
+      e.placee = true;
+      e.x = x;
+      e.y = y;
+    }
+    // Without the layout of this track (another one was drawn since), every measure
+    // is placed again where it was last drawn.
+    m.dessiner(x, y);
   }
 }

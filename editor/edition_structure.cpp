@@ -61,6 +61,7 @@ void Cmesure::insererPaquet() {
   }
   paquets[static_cast<std::size_t>(i - 1)] = std::move(nouveau);
   ++NbrPaquet;
+  noter_modification(this);
   selectionner(this, p, k);
 }
 
@@ -77,6 +78,7 @@ void Cmesure::supprimerPaquet(CPaquet* p) {
   }
   paquets[static_cast<std::size_t>(NbrPaquet - 1)].reset();
   --NbrPaquet;
+  noter_modification(this);
   if (etait_courant) {
     // The old current note went with the packet: there is no mark to clear.
     paquet_courant = nullptr;
@@ -164,6 +166,7 @@ void Cpiste::insererMesure(Cmesure* m) {
   }
   mesures[static_cast<std::size_t>(i - 1)] = std::move(nouvelle);
   ++NbrMesure;
+  noter_modification(this);
   selectionner(mesure, p, k);
 }
 
@@ -180,6 +183,7 @@ void Cpiste::supprimerMesure(Cmesure* m) {
   }
   mesures[static_cast<std::size_t>(NbrMesure - 1)].reset();
   --NbrMesure;
+  noter_modification(this);
   if (etait_courante) {
     // The old current measure, packet and note are gone: a repaint before the
     // selection is placed again (the tempo bar's, in nouveau_document) must not see them.

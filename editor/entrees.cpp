@@ -7,6 +7,7 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "editor/commandes_edition.h"
+#include "editor/mise_en_page.h"
 #include "editor/navigation.h"
 #include "model/piste.h"
 #include "platform/fenetre.h"
@@ -139,6 +140,7 @@ void souris_enfoncee(int x, int y) {
   if (Form1) Form1->montrer_barre_tempo(false);
 
   if (piste_courante) {
+    positions_a_jour(*piste_courante);  // those of the notes drawn out of sight
     // The scan goes on after a match: the last note in track order wins.
     Cmesure* mesure_trouvee = nullptr;
     CPaquet* paquet_trouve = nullptr;

@@ -22,14 +22,19 @@
 
 #include "document/commandes_fichier.h"
 #include "document/etat.h"
+#include "document/historique.h"
 #include "editor/aides.h"
+#include "editor/avis_son_fenetre.h"
 #include "editor/canevas_qt.h"
 #include "editor/clavier_fenetre.h"
 #include "editor/commandes_edition.h"
 #include "editor/demarrage.h"
 #include "editor/entrees.h"
 #include "editor/manche.h"
+#include "editor/menu_exports.h"
+#include "editor/menu_import.h"
 #include "editor/navigation.h"
+#include "editor/vue.h"
 #include "export/exports.h"
 #include "platform/canevas.h"
 #include "platform/message.h"
@@ -49,15 +54,18 @@ std::string s(const QString& t) { return t.toUtf8().toStdString(); }
 
 QIcon image(const char* nom) { return QIcon(QString(":/images/%1.png").arg(nom)); }
 
-// "Description|pattern" (the platform's filter text) as Qt writes it.
+// "Description|pattern" (the platform's filter text) as Qt writes it; several
+// pairs in a row are several filters, patterns of one pair joined by ";".
 QString filtre_qt(const std::string& filtre) {
-  const QString f = q(filtre);
-  const int barre = f.indexOf('|');
-  if (barre < 0) return f;
-  const QString description = f.left(barre);
-  const QString motif = f.mid(barre + 1);
-  if (description.contains("(" + motif + ")")) return description;
-  return description + " (" + motif + ")";
+  const QStringList champs = q(filtre).split('|');
+  if (champs.size() < 2) return q(filtre);
+  QStringList filtres;
+  for (qsizetype i = 0; i + 1 < champs.size(); i += 2) {
+    const QString& description = champs[i];
+    const QString motif = QString(champs[i + 1]).replace(';', ' ');
+    filtres << (description.contains("(" + motif + ")") ? description : description + " (" + motif + ")");
+  }
+  return filtres.join(";;");
 }
 
 }  // namespace
@@ -76,7 +84,8 @@ class ZoneTablature : public QWidget {
     fenetre_->peindre(peintre);
   }
   void mousePressEvent(QMouseEvent* e) override {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = vers_dessin(e->position());  // the drawing's coordinates, whatever the zoom
+    ClicSansDefilement clic;
     fenetre_->FormMouseDown(e->button(), p.x(), p.y(), e->globalPosition().toPoint());
   }
 
@@ -124,6 +133,7 @@ void installer_boite_message() {
 }
 
 void proteger(const std::function<void()>& handler) {
+  CommandeHistorique commande;  // what the handler changes is one step to undo
   try {
     handler();
   } catch (const std::exception& e) {
@@ -152,8 +162,12 @@ TForm1::TForm1(const std::vector<std::string>& documents, QWidget* parent) : QMa
   setCentralWidget(zone);
   creer_panneau();
   creer_menus();
+  ajouter_menus_exports(*this);
+  installer_import(this);
   creer_barre_etat();
+  installer_vue(*this);
   installer_aides(*this);  // practice aids, help, laptops: editor/aides.cpp
+  installer_avis_son_fenetre(Panel1);
 
   Timer = new QTimer(this);
   Timer->setObjectName("Timer");
@@ -631,11 +645,13 @@ void TForm1::FormMouseWheelDown() {
 
 void TForm1::peindre(QPainter& peintre) {
   peintre.fillRect(zone->rect(), COULEUR_FOND);
+  PeintureVue vue(*this, peintre);
   // Black pen and font on the button-face brush: the canvas starts so.
   CanevasQt canevas(peintre);
   Canevas* precedent = canevas_courant;
   canevas_courant = &canevas;
   proteger([this] { FormPaint(); });
+  proteger(dessiner_repere_corde);
   if (manche_demande_) {
     // Asked for once by its button; the next paint leaves it out.
     manche_demande_ = false;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <exception>
 
+#include "document/historique.h"
 #include "editor/clavier_principal.h"
 #include "platform/fenetre.h"
 #include "platform/message.h"
@@ -153,6 +154,7 @@ bool FiltreClavier::eventFilter(QObject* objet, QEvent* evenement) {
   // Walking the menu bar with the keys (after Alt) is the menu's business.
   if (widget != destinataire || qobject_cast<QMenuBar*>(widget)) return false;
   auto* touche = static_cast<QKeyEvent*>(evenement);
+  CommandeHistorique commande;  // what the key changes is one step to undo
   try {
     transmettre_touche(*touche);  // the digit row too, when the user asked for it
   } catch (const std::exception& erreur) {

@@ -21,6 +21,7 @@ CPaquet* Cmesure::ajouterPaquet(const std::string& code) {
   auto& slot = paquets[static_cast<std::size_t>(NbrPaquet)];
   slot = std::make_unique<CPaquet>();
   ++NbrPaquet;
+  noter_modification(this);
   slot->Set_Duree(t);
   return slot.get();
 }

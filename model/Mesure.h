@@ -10,7 +10,7 @@ inline constexpr int DUREE_MESURE = 64;
 
 class Cmesure {
  public:
-  Cmesure() = default;
+  Cmesure() { noter_modification(this); }
 
   // 1-based; outside 1..NbrPaquet shows "Cpiste.Get_Paquet : Indice incorrect" and gives null.
   CPaquet* Get_Paquet(int i) const;
@@ -40,6 +40,10 @@ class Cmesure {
   // of its code in dureesTriees; gives their sum.
   int unitesPaquets(int* unites) const;
   void dessiner(int& x_, int& y_);
+
+  // The undo history copies and restores what a command changed, field by field
+  // (document/historique.cpp).
+  friend struct CopieModele;
 
  private:
   std::array<std::unique_ptr<CPaquet>, MAX_PAQUETS> paquets;

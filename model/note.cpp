@@ -13,6 +13,7 @@ void Cnote::operator delete(void* p, std::size_t taille) noexcept { ReserveNotes
 
 void Cnote::Set_Texte(const std::string& t) {
   texte = t;
+  noter_modification(this);
   calculerHauteur(corde, texte);
 }
 

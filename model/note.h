@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/modifications.h"
+
 class FichierTexteEcriture;
 
 inline constexpr std::uint8_t SANS_HAUTEUR = 120;
@@ -16,16 +18,19 @@ inline int hauteur_corde_a_vide(int corde) {
 
 class Cnote {
  public:
-  Cnote() = default;
+  Cnote() { noter_modification(this); }
   // The note its packet adds: text and string at once, the text built in place (a
   // large document holds hundreds of thousands of them); the packet then computes
   // the pitch.
-  Cnote(int corde_, std::string_view texte_) : corde(corde_), texte(texte_) {}
+  Cnote(int corde_, std::string_view texte_) : corde(corde_), texte(texte_) { noter_modification(this); }
 
   int Get_X() const { return x; }
   int Get_Y() const { return y; }
   int Get_Corde() const { return corde; }
-  void Set_Corde(int c) { corde = c; }
+  void Set_Corde(int c) {
+    corde = c;
+    noter_modification(this);
+  }
   const std::string& Get_Texte() const { return texte; }
   // Stores the text, then recomputes the pitch; throws ErreurConversion (text kept,
   // pitch SANS_HAUTEUR) for a non-integer text on strings 1..6.
@@ -47,6 +52,10 @@ class Cnote {
     x = x_;
     y = y_;
   }
+
+  // The undo history copies and restores what a command changed, field by field
+  // (document/historique.cpp).
+  friend struct CopieModele;
 
  private:
   std::int32_t x = 0;

@@ -35,6 +35,7 @@ Cnote* CPaquet::ajouterNote(int corde, std::string_view texte) {
   // would give a pitch that the one computed next replaces, and no conversion.
   slot.reset(new Cnote(corde, texte));
   ++NbrNote;
+  noter_modification(this);
   Cnote* n = slot.get();
   n->calculerHauteur(corde, n->Get_Texte());  // a conversion error leaves the note added
   return n;

@@ -14,7 +14,7 @@ std::size_t octets_en_reserve();
 
 class CPaquet {
  public:
-  CPaquet() = default;
+  CPaquet() { noter_modification(this); }
 
   // 1-based; outside 1..NbrNote shows "CPaquet.Get_Note : Indice incorrect" and gives null.
   Cnote* Get_Note(int i) const;
@@ -22,7 +22,10 @@ class CPaquet {
   Cnote* ajouterNote(int corde, std::string_view texte);
   int Get_NbrNote() const { return NbrNote; }
   const std::string& Get_Duree() const { return duree; }
-  void Set_Duree(const std::string& d) { duree = d; }
+  void Set_Duree(const std::string& d) {
+    duree = d;
+    noter_modification(this);
+  }
   std::string diminuerDuree() const;
   std::string augmenterDuree() const;
   std::string basculerPointee() const;
@@ -46,6 +49,10 @@ class CPaquet {
   // Packets come from cells kept for them, as notes do (model/reserve.h).
   static void* operator new(std::size_t taille);
   static void operator delete(void* p, std::size_t taille) noexcept;
+
+  // The undo history copies and restores what a command changed, field by field
+  // (document/historique.cpp).
+  friend struct CopieModele;
 
  private:
   std::array<std::unique_ptr<Cnote>, MAX_NOTES> notes;

@@ -20,6 +20,7 @@ Cmesure* Cpiste::ajouterMesure() {
   auto& slot = mesures[static_cast<std::size_t>(NbrMesure)];
   slot = std::make_unique<Cmesure>();
   ++NbrMesure;
+  noter_modification(this);
   return slot.get();
 }
 
@@ -32,6 +33,11 @@ int Cpiste::Consulte_indice_mesure_selectionne(const Cmesure* mesure) const {
 
 void Cpiste::enregistrer(const std::string& nom) const {
   FichierTexteEcriture f(nom);
+  ecrire(f);
+  f.valider();
+}
+
+void Cpiste::ecrire(FichierTexteEcriture& f) const {
   f.ecrire_ligne("[ENTETE] TABLATURE");
   f.ecrire_ligne("");
   f.ecrire_ligne("[TAB]");
@@ -41,5 +47,4 @@ void Cpiste::enregistrer(const std::string& nom) const {
   f.ecrire_ligne(std::to_string(NbrCorde) + " " + std::to_string(NbrMesure) + " " + std::to_string(instrument));
   f.ecrire_ligne("");
   for (int i = 0; i < NbrMesure; ++i) mesures[static_cast<std::size_t>(i)]->ecrire(f);
-  f.valider();
 }

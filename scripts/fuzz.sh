@@ -36,3 +36,10 @@ fuzzer() {
 
 fuzzer fuzz_lecture 1 256
 fuzzer fuzz_edition 5 512
+
+# The import readers (MusicXML with .mxl, Guitar Pro 3 to 5) and their conversion,
+# a minute each by default (CORVANE_FUZZ_IMPORT_SECONDES).
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_import_musicxml fuzz_import_guitar_pro
+duree="${CORVANE_FUZZ_IMPORT_SECONDES:-60}"
+fuzzer fuzz_import_musicxml 2 256
+fuzzer fuzz_import_guitar_pro 2 256

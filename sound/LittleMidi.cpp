@@ -14,6 +14,7 @@ namespace {
 
 // The output midi_ouvrir opens; made on first use when nobody chose one.
 std::unique_ptr<SortieMidi> sortie_choisie;
+bool ouverture_tentee = false;  // by midi_ouvrir, since the output was chosen
 
 // midi_erreur holds at most 255 characters; a cut never splits a UTF-8 sequence.
 void noter_erreur(std::string texte) {
@@ -189,6 +190,7 @@ void midi_choisir_sortie(std::unique_ptr<SortieMidi> sortie) {
   midi_ouvert = false;
   midi_sortie = nullptr;
   sortie_choisie = std::move(sortie);
+  ouverture_tentee = false;
 }
 
 void midi_envoyer(HandleMidi sortie, std::uint8_t statut, std::uint8_t canal, std::uint8_t donnee1,
@@ -205,9 +207,13 @@ void midi_ouvrir() {
   midi_peripherique = MIDI_MAPPER;
   if (!sortie_choisie) sortie_choisie = creer_sortie_synthetiseur();
   if (!sortie_choisie) return;
+  ouverture_tentee = true;
   // The window opens the output each time it becomes active: an output already
   // open is kept rather than opened a second time.
-  if (midi_ouvert && midi_sortie == sortie_choisie.get()) return;
+  if (midi_ouvert && midi_sortie == sortie_choisie.get()) {
+    midi_reprendre();
+    return;
+  }
   const int code = sortie_choisie->ouvrir();
   if (code == 0) {
     midi_sortie = sortie_choisie.get();
@@ -215,6 +221,21 @@ void midi_ouvrir() {
   } else {
     noter_erreur(sortie_choisie->erreur_texte(code));
   }
+}
+
+void midi_reprendre() {
+  if (!midi_ouvert || midi_sortie == nullptr) return;
+  const int code = midi_sortie->reprendre();
+  if (code != 0) noter_erreur(midi_sortie->erreur_texte(code));
+}
+
+EtatSon midi_etat_son() {
+  if (!midi_ouvert || midi_sortie == nullptr) return ouverture_tentee ? EtatSon::muet : EtatSon::en_attente;
+  const int code = midi_sortie->etat();
+  if (code == 0) return EtatSon::joue;
+  if (code == SortieMidi::EN_ATTENTE) return EtatSon::en_attente;
+  noter_erreur(midi_sortie->erreur_texte(code));
+  return EtatSon::muet;
 }
 
 void midi_fermer() {

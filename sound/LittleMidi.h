@@ -17,6 +17,15 @@ class SortieMidi {
   virtual std::string erreur_texte(int code) const = 0;
   // What the output is, in words for the user (the About box); empty when unknown.
   virtual std::string description() const { return {}; }
+
+  // What an open output plays now: 0 when it reaches its device, EN_ATTENTE while
+  // it is still getting there, else the code of what keeps it silent (erreur_texte
+  // gives the text). Outputs that cannot tell play.
+  virtual int etat() { return 0; }
+  // Called again on an open output: one that lost its device (an audio server
+  // restarted) starts reaching it again. 0, or the code of a failure.
+  virtual int reprendre() { return 0; }
+  static constexpr int EN_ATTENTE = -1;
 };
 
 using HandleMidi = SortieMidi*;
@@ -36,11 +45,20 @@ void midi_choisir_sortie(std::unique_ptr<SortieMidi> sortie);
 
 void midi_envoyer(HandleMidi sortie, std::uint8_t statut, std::uint8_t canal, std::uint8_t donnee1,
                   std::uint8_t donnee2);
-// Opens the chosen output; an output already open is kept as it is.
+// Opens the chosen output; an output already open is kept as it is, and brought
+// back (midi_reprendre) when it lost its device.
 void midi_ouvrir();
+// Brings back the open output when it lost its device; nothing else.
+void midi_reprendre();
 void midi_fermer();
 void midi_changer_instrument(std::uint8_t programme);
 void midi_jouer_cordes(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::uint8_t c4, std::uint8_t c5,
                        std::uint8_t c6);
 void midi_couper_notes();
 void nom_instrument(std::uint8_t programme, std::string& famille, std::string& instrument);
+
+// Whether anything is heard: en_attente before the first opening and while the
+// output gets to its device; muet when no output opened or the open one plays
+// nothing, the reason being then in midi_erreur.
+enum class EtatSon { joue, en_attente, muet };
+EtatSon midi_etat_son();

@@ -16,7 +16,10 @@ class SortieEnregistreur : public SortieMidi {
   std::vector<std::uint32_t> messages;
   int nbr_ouvertures = 0;  // calls to ouvrir
   int nbr_fermetures = 0;  // calls to fermer
+  int nbr_reprises = 0;    // calls to reprendre
   bool ouverte = false;
+  // What etat answers: 0 (plays), SortieMidi::EN_ATTENTE, or a failure code.
+  int code_etat = 0;
 
   // Codes returned by the next calls (0 = success) and the text erreur_texte gives.
   int code_ouvrir = 0;
@@ -48,6 +51,11 @@ class SortieEnregistreur : public SortieMidi {
     return 0;
   }
   std::string erreur_texte(int code) const override { return texte_erreur + " (" + std::to_string(code) + ")"; }
+  int etat() override { return code_etat; }
+  int reprendre() override {
+    ++nbr_reprises;
+    return 0;
+  }
 };
 
 // Makes a recorder the unit's output and returns it; it lives until the next

@@ -202,3 +202,18 @@ std::vector<std::string> lister_ports_midi(std::string& erreur) {
   if (!raison.empty()) erreur = raison;
   return noms;
 }
+
+std::unique_ptr<SortieMidi> choisir_port_midi(const std::string& nom, std::ostream& erreurs) {
+  std::string erreur;
+  const std::vector<std::string> ports = lister_ports_midi(erreur);
+  if (std::find(ports.begin(), ports.end(), sans_numeros(nom)) != ports.end()) return creer_sortie_port_alsa(nom);
+  erreurs << "Port MIDI introuvable : " << nom << "\n";
+  if (ports.empty()) {
+    erreurs << "Aucun port MIDI disponible" << (erreur.empty() ? "" : " (" + erreur + ")") << ".\n";
+  } else {
+    erreurs << "Ports MIDI disponibles :\n";
+    for (const std::string& port : ports) erreurs << "  " << port << "\n";
+  }
+  erreurs << "Le son passe par le synthétiseur intégré.\n";
+  return nullptr;
+}

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "sound/metronome.h"
 #include "sound/sortie_journal.h"
 #include "sound/sorties.h"
 
@@ -39,11 +40,17 @@ bool verifier_police(const std::string& chemin, std::string& raison) {
 
 }  // namespace
 
-SortieSynthetiseur::SortieSynthetiseur(OptionsSynthetiseur options) : options_(std::move(options)) {
-  for (int& programme : programmes_) programme = -1;
-}
+SortieSynthetiseur::SortieSynthetiseur(OptionsSynthetiseur options) : options_(std::move(options)) {}
 
 SortieSynthetiseur::~SortieSynthetiseur() { liberer(); }
+
+ReglagesAudio SortieSynthetiseur::reglages_audio() const {
+  ReglagesAudio reglages = options_.audio;
+  reglages.pilotes = options_.pilotes;
+  reglages.serveur_pulseaudio = options_.serveur_pulseaudio;
+  reglages.frequence = frequence_echantillonnage();
+  return reglages;
+}
 
 int SortieSynthetiseur::ouvrir() {
   if (synth_ != nullptr) return OK;
@@ -73,63 +80,71 @@ int SortieSynthetiseur::ouvrir() {
 
   journal_.clear();
   CaptureJournal capture(journal_);
-  reglages_ = new_fluid_settings();
-  if (reglages_ != nullptr) {
-    fluid_settings_setnum(reglages_, "synth.sample-rate", frequence_echantillonnage());
-    if (!options_.serveur_pulseaudio.empty())
-      fluid_settings_setstr(reglages_, "audio.pulseaudio.server", options_.serveur_pulseaudio.c_str());
+  moteur_ = std::make_shared<MoteurSon>();
+  moteur_->reglages = new_fluid_settings();
+  if (moteur_->reglages != nullptr) {
+    fluid_settings_setnum(moteur_->reglages, "synth.sample-rate", frequence_echantillonnage());
     if (!options_.peripherique_alsa.empty())
-      fluid_settings_setstr(reglages_, "audio.alsa.device", options_.peripherique_alsa.c_str());
-    synth_ = new_fluid_synth(reglages_);
+      fluid_settings_setstr(moteur_->reglages, "audio.alsa.device", options_.peripherique_alsa.c_str());
+    moteur_->synth = new_fluid_synth(moteur_->reglages);
   }
+  synth_ = moteur_->synth;
   if (synth_ == nullptr) {
     raison_ = journal_;
     liberer();
     return SYNTHETISEUR;
   }
   if (!options_.hors_ligne) {
-    for (const std::string& pilote : options_.pilotes) {
-      if (pilote == "file") continue;
-      fluid_settings_setstr(reglages_, "audio.driver", pilote.c_str());
-      pilote_ = new_fluid_audio_driver(reglages_, synth_);
-      if (pilote_ != nullptr) {
-        pilote_nom_ = pilote;
-        break;
+    pilote_ = std::make_unique<PiloteAudio>(moteur_, reglages_audio());
+    pilote_->ouvrir(options_.differee);
+    if (!options_.differee) {
+      std::string raison;
+      const PiloteAudio::Etat etat = pilote_->etat(raison);
+      if (etat != PiloteAudio::Etat::actif) {
+        raison_ = raison;
+        liberer();
+        return etat == PiloteAudio::Etat::sans_reponse ? SANS_REPONSE : PAS_DE_PILOTE;
       }
-    }
-    if (pilote_ == nullptr) {
-      raison_ = journal_;
-      liberer();
-      return PAS_DE_PILOTE;
     }
   }
 
-  for (int& programme : programmes_) programme = -1;
+  for (EnAttente& canal : en_attente_) canal = EnAttente{};
   pret_ = false;
   echec_signale_ = false;
   raison_chargement_.clear();
   chargement_.store(EN_COURS);
   try {
-    chargeur_ = std::thread([this] {
-      std::string journal;
-      int id;
-      {
-        CaptureJournal capture_chargeur(journal);
-        id = fluid_synth_sfload(synth_, police_.c_str(), 1);
-      }
-      if (id == FLUID_FAILED) {
-        raison_chargement_ = police_ + " : " + journal;
-        chargement_.store(ECHEC, std::memory_order_release);
-      } else {
-        chargement_.store(CHARGEE, std::memory_order_release);
-      }
-    });
+    chargeur_ = std::thread([this] { charger(); });
   } catch (const std::system_error& e) {
     raison_ = e.what();
     liberer();
     return SYNTHETISEUR;
   }
   return OK;
+}
+
+void SortieSynthetiseur::charger() {
+  std::string journal;
+  int id;
+  {
+    CaptureJournal capture_chargeur(journal);
+    id = fluid_synth_sfload(synth_, police_.c_str(), 1);
+  }
+  std::lock_guard<std::mutex> verrou(attente_);
+  if (id == FLUID_FAILED) {
+    raison_chargement_ = police_ + " : " + journal;
+    chargement_.store(ECHEC, std::memory_order_release);
+    return;
+  }
+  // What was struck while loading sounds now, on the instrument chosen meanwhile.
+  for (int canal = 0; canal < 16; ++canal) {
+    if (en_attente_[canal].programme >= 0) fluid_synth_program_change(synth_, canal, en_attente_[canal].programme);
+  }
+  for (int canal = 0; canal < 16; ++canal) {
+    for (const auto& [cle, velocite] : en_attente_[canal].notes) fluid_synth_noteon(synth_, canal, cle, velocite);
+    en_attente_[canal] = EnAttente{};
+  }
+  chargement_.store(CHARGEE, std::memory_order_release);
 }
 
 // Takes in the loader's outcome once it has one; true when the SoundFont plays.
@@ -140,14 +155,34 @@ bool SortieSynthetiseur::prendre_chargement() {
   if (chargeur_.joinable()) chargeur_.join();
   pret_ = true;
   echec_ = etat == ECHEC;
-  if (!echec_) appliquer_programmes();
   return !echec_;
 }
 
-void SortieSynthetiseur::appliquer_programmes() {
-  for (int canal = 0; canal < 16; ++canal) {
-    if (programmes_[canal] >= 0) fluid_synth_program_change(synth_, canal, programmes_[canal]);
-    programmes_[canal] = -1;
+// A message for a SoundFont still loading: only what will still count once it is
+// loaded is kept, so a long load never ends in a heap of notes.
+void SortieSynthetiseur::garder(int statut, int canal, int donnee1, int donnee2) {
+  EnAttente& attente = en_attente_[canal];
+  auto oublier = [&](int cle) {
+    std::erase_if(attente.notes, [cle](const std::pair<int, int>& note) { return note.first == cle; });
+  };
+  switch (statut) {
+    case 0xC0:
+      attente.programme = donnee1;
+      break;
+    case 0x90:
+      oublier(donnee1);
+      // A click is right on its beat only: one heard late is dropped.
+      if (canal != CANAL_PERCUSSION && donnee2 > 0 && attente.notes.size() < 16)
+        attente.notes.emplace_back(donnee1, donnee2);
+      break;
+    case 0x80:
+      oublier(donnee1);
+      break;
+    case 0xB0:
+      if (donnee1 == 123 || donnee1 == 120) attente.notes.clear();  // all notes off, all sound off
+      break;
+    default:
+      break;  // a bend or a pressure would be stale by then
   }
 }
 
@@ -160,13 +195,14 @@ int SortieSynthetiseur::envoyer(std::uint32_t message) {
   const int canal = static_cast<int>(message & 0x0Fu);
   const int donnee1 = static_cast<int>((message >> 8) & 0x7Fu);
   const int donnee2 = static_cast<int>((message >> 16) & 0x7Fu);
-  if (!prendre_chargement()) {
-    if (!pret_) {
-      // Not loaded yet: the instrument must still be right when it is; a note
-      // struck now is lost, as on a device still starting.
-      if (statut == 0xC0) programmes_[canal] = donnee1;
+  if (!pret_) {
+    std::lock_guard<std::mutex> verrou(attente_);
+    if (chargement_.load(std::memory_order_acquire) == EN_COURS) {
+      garder(statut, canal, donnee1, donnee2);
       return OK;
     }
+  }
+  if (!prendre_chargement()) {
     // The SoundFont could not be loaded: said once, then silence.
     if (echec_signale_) return OK;
     echec_signale_ = true;
@@ -188,7 +224,13 @@ int SortieSynthetiseur::envoyer(std::uint32_t message) {
       resultat = fluid_synth_key_pressure(synth_, canal, donnee1, donnee2);
       break;
     case 0xB0:
-      resultat = fluid_synth_cc(synth_, canal, donnee1, donnee2);
+      // While nothing renders (the audio opening, or its server stopped), every
+      // released note would wait to be rendered and sound all at once when the
+      // audio comes back: cut them instead, so only the last strike is heard.
+      if (donnee1 == 123 && pilote_ && !pilote_->rend())
+        resultat = fluid_synth_all_sounds_off(synth_, canal);
+      else
+        resultat = fluid_synth_cc(synth_, canal, donnee1, donnee2);
       break;
     case 0xC0:
       resultat = fluid_synth_program_change(synth_, canal, donnee1);
@@ -218,16 +260,50 @@ int SortieSynthetiseur::fermer() {
 void SortieSynthetiseur::liberer() {
   // The loader uses the synthesizer: it must be done before the synthesizer goes.
   if (chargeur_.joinable()) chargeur_.join();
-  std::string journal;
-  CaptureJournal capture(journal);
-  if (pilote_ != nullptr) delete_fluid_audio_driver(pilote_);
-  if (synth_ != nullptr) delete_fluid_synth(synth_);
-  if (reglages_ != nullptr) delete_fluid_settings(reglages_);
-  pilote_ = nullptr;
+  // The audio first (it renders from the synthesizer), without waiting long for
+  // a server that does not answer; the synthesizer goes with the last of them.
+  pilote_.reset();
   synth_ = nullptr;
-  reglages_ = nullptr;
+  moteur_.reset();
   pret_ = false;
   echec_ = false;
+}
+
+int SortieSynthetiseur::etat() {
+  if (synth_ == nullptr) {
+    raison_.clear();
+    return FERMEE;
+  }
+  const bool charge = prendre_chargement();
+  if (pret_ && !charge) {
+    raison_ = raison_chargement_;
+    return POLICE_ILLISIBLE;
+  }
+  if (!pilote_) return charge ? OK : EN_ATTENTE;
+  std::string raison;
+  switch (pilote_->etat(raison)) {
+    case PiloteAudio::Etat::ouverture:
+      return EN_ATTENTE;
+    case PiloteAudio::Etat::actif:
+      return charge ? OK : EN_ATTENTE;
+    case PiloteAudio::Etat::echec:
+      raison_ = raison;
+      return PAS_DE_PILOTE;
+    case PiloteAudio::Etat::sans_reponse:
+      raison_ = raison;
+      return SANS_REPONSE;
+    case PiloteAudio::Etat::perdu:
+      raison_ = raison;
+      return SORTIE_PERDUE;
+  }
+  return OK;
+}
+
+int SortieSynthetiseur::reprendre() {
+  if (synth_ == nullptr || !pilote_) return OK;
+  // Only a lost or failed audio is opened anew.
+  pilote_->ouvrir(options_.differee);
+  return OK;
 }
 
 std::string SortieSynthetiseur::erreur_texte(int code) const {
@@ -251,6 +327,12 @@ std::string SortieSynthetiseur::erreur_texte(int code) const {
     case FERMEE:
       texte = "Synthétiseur fermé";
       break;
+    case SANS_REPONSE:
+      texte = "Le serveur de son ne répond pas";
+      break;
+    case SORTIE_PERDUE:
+      texte = "Sortie audio perdue";
+      break;
     default:
       texte = "Erreur du synthétiseur " + std::to_string(code);
       break;
@@ -262,7 +344,11 @@ std::string SortieSynthetiseur::erreur_texte(int code) const {
 std::string SortieSynthetiseur::description() const {
   if (synth_ == nullptr) return {};
   std::string texte = std::string("Synthétiseur intégré FluidSynth ") + fluid_version_str() + ", police " + police_;
-  texte += options_.hors_ligne ? ", sans sortie audio" : ", sortie audio " + pilote_nom_;
+  const std::string pilote = pilote_ ? pilote_->nom_actif() : std::string();
+  if (options_.hors_ligne)
+    texte += ", sans sortie audio";
+  else
+    texte += pilote.empty() ? ", aucune sortie audio ouverte" : ", sortie audio " + pilote;
   return texte;
 }
 
@@ -279,4 +365,9 @@ bool SortieSynthetiseur::rendre(float* gauche, float* droite, int nbr_echantillo
   return fluid_synth_write_float(synth_, nbr_echantillons, gauche, 0, 1, droite, 0, 1) == FLUID_OK;
 }
 
-std::unique_ptr<SortieMidi> creer_sortie_synthetiseur() { return std::make_unique<SortieSynthetiseur>(); }
+std::unique_ptr<SortieMidi> creer_sortie_synthetiseur() {
+  // The window's output: opening the audio never holds up the window.
+  OptionsSynthetiseur options;
+  options.differee = true;
+  return std::make_unique<SortieSynthetiseur>(std::move(options));
+}

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "document/commandes_fichier.h"
+#include "document/lecture.h"
 #include "document/lecture_anticipee.h"
 #include "document_test.h"
 
@@ -87,10 +88,21 @@ TEST_F(LectureAnticipee, AnotherDocumentIsReadAsUsual) {
   const std::string avec = demarrage(b, a);
   EXPECT_EQ(issue_lecture_anticipee(), IssueAnticipation::relue);
   EXPECT_EQ(avec, sans);
-  // used up: the next Open of a reads it again, as it is then
+}
+
+TEST_F(LectureAnticipee, AReadingAheadServesTheStartOnly) {
+  // a start that opens nothing leaves it unused, and the next Open of that file
+  // reads it as it is then
+  const std::string a = dossier.ecrire("a.cvn", doc("1 90", "6 2 27", DEUX_MESURES));
+  reinitialiser_etat();
+  FenetreTest f;
+  anticiper_lecture(a);
+  demarrer({});
+  EXPECT_EQ(issue_lecture_anticipee(), IssueAnticipation::oubliee);
   dossier.ecrire("a.cvn", doc("1 80", "6 2 29", DEUX_MESURES));
-  const std::string relu = demarrage(a);
-  EXPECT_NE(relu.find("tempo 80"), std::string::npos) << relu;
+  EXPECT_TRUE(lire_document(a));
+  EXPECT_EQ(tempo, 80);
+  EXPECT_EQ(piste_1->instrument, 29);
 }
 
 }  // namespace

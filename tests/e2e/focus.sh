@@ -13,28 +13,18 @@ programme=${1:?usage: focus.sh PATH_TO_CORVANE}
 source "$(dirname "$0")/outils/commun.bash"
 e2e_exiger Xvfb xdotool openbox xmessage
 
-# Places in the window (client coordinates) of the menu titles and of an empty spot
-# of the drawing area.
+# Places in the window (client coordinates) of the first menu title and of an empty
+# spot of the drawing area. The other menus are reached from "Fichier" with Left, as
+# a user does (a menu so reached opens with its first item highlighted): Aide,
+# Outils, Son, Affichage.
 MENU_FICHIER="20 10"
-MENU_AFFICHAGE="232 10"
 ZONE_VIDE="500 400"
 
 clic() { xdotool mousemove --window "$fenetre" $1 $2 click 1; }
 
-# Waits for a window other than the editor's main one (a dialog or a message box) to
-# be shown, so that the next keys go to it.
-attendre_dialogue() {
-  local _ autre
-  for _ in $(seq 1 100); do
-    autre=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$fenetre" |
-      while read -r w; do
-        [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$pid_corvane" ] && echo "$w"
-      done | head -n 1)
-    [ -n "$autre" ] && return 0
-    sleep 0.1
-  done
-  e2e_echec "case $cas: no dialog or message box appeared"
-}
+attendre_dialogue() { e2e_attendre_secondaire "case $cas"; }
+attendre_retour() { e2e_attendre_retour "case $cas"; }
+ouvrir_menu() { e2e_menu "$@"; }
 
 # The cases: name, then what the user does (a shell function). The tempo bar case
 # leaves the tempo at 115 (Left five times while the bar has the keyboard).
@@ -44,19 +34,17 @@ cas_verification() {
   e2e_touches Return
 }
 cas_menu_echap() {
-  clic $MENU_FICHIER
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
   e2e_touches Escape
 }
 cas_menu_parcouru() {
-  clic $MENU_FICHIER
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
   # to the menu left of it ("Aide"), then leave it with Escape
   e2e_touches Down Down Left Down Escape
 }
 cas_menu_clic_ailleurs() {
-  clic $MENU_AFFICHAGE
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
+  e2e_touches Left Left
   clic $ZONE_VIDE
 }
 cas_alt() { e2e_touches alt; }
@@ -69,25 +57,47 @@ cas_ouvrir_annule() {
   e2e_touches Escape
 }
 cas_enregistrer_sous_annule() {
-  clic $MENU_FICHIER
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
   e2e_touches Down Down Down Down Return
   attendre_dialogue
   e2e_touches Escape
 }
 cas_exporter_annule() {
-  clic $MENU_FICHIER
-  sleep 0.4
+  ouvrir_menu $MENU_FICHIER
   # Nouveau, Ouvrir, Enregistrer, Enregistrer sous, Exporter > Midi, ASCII
   e2e_touches Down Down Down Down Down Right Down Return
   attendre_dialogue
   e2e_touches Escape
 }
 cas_boite_message() {
-  clic $MENU_AFFICHAGE
-  sleep 0.4
-  e2e_touches Down Down Return # "Piste 2": "Piste inexistante"
+  ouvrir_menu $MENU_FICHIER
+  e2e_touches Left Left Left Left Down Return # Affichage > "Piste 2": "Piste inexistante"
   attendre_dialogue
+  e2e_touches Return
+}
+cas_importer_annule() {
+  ouvrir_menu $MENU_FICHIER
+  # Nouveau, Ouvrir, Enregistrer, Enregistrer sous, Exporter, Importer...
+  e2e_touches Down Down Down Down Down Down Return
+  attendre_dialogue
+  e2e_touches Escape
+}
+cas_imprimer_annule() {
+  e2e_touches ctrl+p
+  attendre_dialogue
+  sleep 0.5
+  e2e_touches Escape
+}
+cas_aide_fermee() {
+  e2e_touches F1
+  attendre_dialogue
+  e2e_touches Escape
+}
+cas_a_propos() {
+  ouvrir_menu $MENU_FICHIER
+  e2e_touches Left Down Return # Aide > "A Propos ..."
+  attendre_dialogue
+  sleep 0.3
   e2e_touches Return
 }
 cas_barre_tempo() {
@@ -118,7 +128,8 @@ cas_autre_fenetre() {
   if [ "$mode" = sans_gestionnaire ]; then xdotool windowfocus --sync "$fenetre"; fi
 }
 CAS=(verification menu_echap menu_parcouru menu_clic_ailleurs alt alt_deux_fois f10 tab ouvrir_annule
-  enregistrer_sous_annule exporter_annule boite_message barre_tempo autre_fenetre)
+  enregistrer_sous_annule exporter_annule importer_annule imprimer_annule boite_message aide_fermee a_propos
+  barre_tempo autre_fenetre)
 
 # The document the editor writes after the whole table: packet i (one "N" each, four
 # to a measure) holds on string 1 the digit of case i; the last Right added one more.
@@ -163,6 +174,7 @@ session() {
   for ((i = 0; i < ${#CAS[@]}; i++)); do
     cas=${CAS[$i]}
     "cas_$cas"
+    attendre_retour
     sleep 0.3
     [ "$cas" = barre_tempo ] && tempo=115
     e2e_touches "KP_$(((i % 9) + 1))" Right
@@ -170,8 +182,14 @@ session() {
       faute "$mode, case $cas: the caption reads \"$(e2e_titre)\", not \"Corvane tempo = $tempo\""
     # Saved after every case (Ctrl+S is a menu shortcut, which works even when the
     # keys do not), so that a fault names its case.
+    local inode
+    inode=$(stat -c %i "$doc")
     e2e_touches ctrl+s
-    sleep 0.3
+    # A save renames a new file into place: wait for it.
+    for _ in $(seq 1 100); do
+      [ "$(stat -c %i "$doc")" != "$inode" ] && break
+      sleep 0.05
+    done
     # Judged from where the case began, so that one lost key is one fault.
     local cordes1 avant=$nbr_paquets
     cordes1=$(cordes_1 "$doc")

@@ -1,7 +1,9 @@
 // The real outputs: the built-in synthesizer rendered offline, and the failures
 // of both outputs on a machine without sound.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,14 +11,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sound/LittleMidi.h"
 #include "sound/sortie_synthetiseur.h"
 #include "sound/sorties.h"
+#include "support/analyse_son.h"
 #include "support/enregistreur_messages.h"
 
 namespace {
@@ -45,40 +51,6 @@ std::vector<float> rendre(SortieSynthetiseur& synth, double secondes) {
   EXPECT_TRUE(synth.rendre(gauche.data(), droite.data(), nbr));
   for (int i = 0; i < nbr; ++i) mono[i] = 0.5f * (gauche[i] + droite[i]);
   return mono;
-}
-
-double efficace(const std::vector<float>& son, std::size_t debut, std::size_t fin) {
-  double somme = 0;
-  for (std::size_t i = debut; i < fin; ++i) somme += double(son[i]) * son[i];
-  return std::sqrt(somme / double(fin - debut));
-}
-
-// Fundamental by autocorrelation: the first lag whose normalised correlation comes
-// close to the best one (so that a multiple of the period is not taken), refined
-// by a parabola through its neighbours.
-double fondamentale(const std::vector<float>& son, int frequence) {
-  const int mini = frequence / 2000, maxi = frequence / 60;
-  const std::size_t n = son.size() - static_cast<std::size_t>(maxi) - 1;
-  std::vector<double> r(maxi + 2, 0.0);
-  double energie = 0;
-  for (std::size_t i = 0; i < n; ++i) energie += double(son[i]) * son[i];
-  if (energie <= 0) return 0;
-  for (int d = mini - 1; d <= maxi + 1; ++d) {
-    double s = 0;
-    for (std::size_t i = 0; i < n; ++i) s += double(son[i]) * son[i + d];
-    r[d] = s / energie;
-  }
-  double meilleur = 0;
-  for (int d = mini; d <= maxi; ++d) meilleur = std::max(meilleur, r[d]);
-  for (int d = mini; d <= maxi; ++d) {
-    if (r[d] >= 0.9 * meilleur && r[d] >= r[d - 1] && r[d] >= r[d + 1]) {
-      const double a = r[d - 1], b = r[d], c = r[d + 1];
-      const double denominateur = a - 2 * b + c;
-      const double decalage = denominateur != 0 ? 0.5 * (a - c) / denominateur : 0;
-      return frequence / (d + decalage);
-    }
-  }
-  return 0;
 }
 
 class SynthetiseurTest : public ::testing::Test {
@@ -300,6 +272,171 @@ TEST_F(SynthetiseurTest, SansSequenceurLePortAlsaEchoueSansBruit) {
   EXPECT_TRUE(ports.empty());
   EXPECT_EQ(erreur_liste.rfind("Séquenceur ALSA indisponible : ", 0), 0u) << erreur_liste;
   verifier_sans_effet();
+}
+
+}  // namespace
+
+// ---- what is struck while the SoundFont loads ----
+
+namespace {
+
+struct CasAttente {
+  const char* nom;
+  std::vector<std::vector<int>> frappes;  // each a strike of string 1 (a note) or a stop ({})
+  double hauteur;                         // what is heard once loaded, 0 for silence
+};
+
+TEST_F(SynthetiseurTest, CeQuiEstFrappePendantLeChargementSonneEnsuite) {
+  const CasAttente cas[] = {
+      {"une frappe sonne une fois chargée", {{69}}, 440.0},
+      {"la dernière frappe remplace les précédentes", {{69}, {64}}, 329.63},
+      {"un arrêt efface la frappe", {{69}, {}}, 0},
+      {"une frappe après l'arrêt sonne", {{64}, {}, {69}}, 440.0},
+  };
+  for (const CasAttente& c : cas) {
+    SCOPED_TRACE(c.nom);
+    SortieSynthetiseur& synth = installer_synthetiseur(hors_ligne());
+    midi_ouvrir();
+    ASSERT_TRUE(midi_ouvert) << midi_erreur;
+    ASSERT_FALSE(synth.attendre_pret(0ms));  // the SoundFont takes far longer than this
+    midi_changer_instrument(27);
+    for (const std::vector<int>& f : c.frappes) {
+      if (f.empty()) {
+        midi_couper_notes();
+      } else {
+        midi_jouer_cordes(static_cast<std::uint8_t>(f[0]), PAS_DE_NOTE, PAS_DE_NOTE, PAS_DE_NOTE, PAS_DE_NOTE,
+                          PAS_DE_NOTE);
+      }
+    }
+    ASSERT_TRUE(synth.attendre_pret(60s)) << midi_erreur;
+    const std::vector<float> son = rendre(synth, 0.5);
+    const int f = synth.frequence_echantillonnage();
+    const double niveau = efficace(son, f / 10, son.size());
+    if (c.hauteur == 0) {
+      EXPECT_LT(niveau, 1e-4);
+    } else {
+      EXPECT_GT(niveau, 0.005);
+      EXPECT_NEAR(fondamentale(std::vector<float>(son.begin() + f / 10, son.end()), f), c.hauteur, 3.0);
+    }
+    EXPECT_EQ(midi_erreur, "");
+  }
+}
+
+// ---- opening the audio: a server that does not answer, none at all ----
+
+// A socket in place of a sound server: it takes connections and never answers, as
+// a stopped server does; or, when the test closes them (fermer_connexions), it
+// turns every client away.
+class ServeurFactice {
+ public:
+  ServeurFactice() : chemin_(std::filesystem::temp_directory_path() / ("corvane-muet-" + std::to_string(::getpid()))) {
+    prise_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    std::snprintf(adresse.sun_path, sizeof adresse.sun_path, "%s", chemin_.c_str());
+    std::filesystem::remove(chemin_);
+    if (::bind(prise_, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) != 0 || ::listen(prise_, 8) != 0) {
+      ::close(prise_);
+      prise_ = -1;
+    }
+  }
+  ~ServeurFactice() {
+    if (prise_ >= 0) ::close(prise_);
+    std::filesystem::remove(chemin_);
+  }
+  bool pret() const { return prise_ >= 0; }
+  std::string adresse() const { return "unix:" + chemin_.string(); }
+  // Closes the connections that came; how many came so far.
+  int fermer_connexions() {
+    for (int client; (client = ::accept(prise_, nullptr, nullptr)) >= 0;) {
+      ::close(client);
+      ++connexions_;
+    }
+    return connexions_;
+  }
+
+ private:
+  std::filesystem::path chemin_;
+  int prise_ = -1;
+  int connexions_ = 0;
+};
+
+// Waits (at most 20 s) until the output's opening has a verdict, doing pendant
+// meanwhile.
+EtatSon attendre_verdict(const std::function<void()>& pendant = {}) {
+  const auto fin = std::chrono::steady_clock::now() + 20s;
+  EtatSon etat = midi_etat_son();
+  while (etat == EtatSon::en_attente && std::chrono::steady_clock::now() < fin) {
+    if (pendant) pendant();
+    std::this_thread::sleep_for(5ms);
+    etat = midi_etat_son();
+  }
+  return etat;
+}
+
+TEST_F(SynthetiseurTest, UnServeurQuiNeRepondPasNeRetientPersonne) {
+  ServeurFactice serveur;
+  ASSERT_TRUE(serveur.pret());
+  for (bool differee : {true, false}) {
+    SCOPED_TRACE(differee ? "on a thread of its own" : "waiting for it");
+    OptionsSynthetiseur options;
+    options.serveur_pulseaudio = serveur.adresse();
+    options.peripherique_alsa = "hw:CARD=CorvaneAbsente";
+    options.differee = differee;
+    options.audio.delai = 300ms;
+    installer_synthetiseur(options);
+    midi_ouvrir();
+    if (differee) {
+      // Open at once; what is sent meanwhile is taken without a word.
+      EXPECT_TRUE(midi_ouvert);
+      midi_changer_instrument(27);
+      midi_jouer_cordes(64, 59, 55, 50, 45, 40);
+      EXPECT_EQ(midi_erreur, "");
+      EXPECT_EQ(attendre_verdict(), EtatSon::muet);
+    } else {
+      EXPECT_FALSE(midi_ouvert);
+    }
+    // ALSA is not tried: on a desktop it goes to the same server.
+    EXPECT_EQ(midi_erreur, "Le serveur de son ne répond pas : PulseAudio");
+    midi_fermer();
+    EXPECT_FALSE(midi_ouvert);
+  }
+}
+
+TEST_F(SynthetiseurTest, UnServeurQuiRefuseEchoueEnDifereEtLActivationSuivanteRessaie) {
+  ServeurFactice serveur;
+  ASSERT_TRUE(serveur.pret());
+  OptionsSynthetiseur options;
+  options.serveur_pulseaudio = serveur.adresse();
+  options.peripherique_alsa = "hw:CARD=CorvaneAbsente";
+  options.differee = true;
+  installer_synthetiseur(options);
+  testing::internal::CaptureStderr();
+  midi_ouvrir();
+  EXPECT_TRUE(midi_ouvert);
+  EXPECT_EQ(attendre_verdict([&] { serveur.fermer_connexions(); }), EtatSon::muet);
+  EXPECT_EQ(serveur.fermer_connexions(), 1);
+  const std::string premiere = midi_erreur;
+  EXPECT_EQ(premiere.rfind("Aucune sortie audio (pulseaudio, alsa) : PulseAudio : ", 0), 0u) << premiere;
+  midi_ouvrir();  // the window becomes active again: a new opening
+  EXPECT_EQ(attendre_verdict([&] { serveur.fermer_connexions(); }), EtatSon::muet);
+  EXPECT_EQ(serveur.fermer_connexions(), 2);
+  EXPECT_EQ(midi_erreur, premiere);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  midi_fermer();
+}
+
+TEST_F(SynthetiseurTest, UnPortInconnuLaissePlaceAuSynthetiseur) {
+  SansSequenceur sans;
+  std::ostringstream erreurs;
+  EXPECT_EQ(choisir_port_midi("Corvane absent", erreurs), nullptr);
+  const std::string texte = erreurs.str();
+  EXPECT_EQ(texte.rfind("Port MIDI introuvable : Corvane absent\nAucun port MIDI disponible (Séquenceur ALSA "
+                        "indisponible : ",
+                        0),
+            0u)
+      << texte;
+  EXPECT_NE(texte.find(").\nLe son passe par le synthétiseur intégré.\n"), std::string::npos) << texte;
 }
 
 }  // namespace

@@ -58,33 +58,44 @@ e2e_preparer() {
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$dossier/lsan.supp"
 }
 
-# A fresh X server on a free display number.
+# A fresh X server on a free display number. Servers started at the same moment
+# may race for a number: the loser ends, and is started again.
 e2e_xvfb() {
   e2e_exiger Xvfb xdotool
-  local fd_fichier="$dossier/display"
-  Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$fd_fichier" >"$dossier/xvfb.log" 2>&1 &
-  _e2e_pids+=($!)
-  local _
-  for _ in $(seq 1 100); do
-    [ -s "$fd_fichier" ] && break
-    sleep 0.05
+  local essai _ numero="" pid
+  for essai in 1 2 3 4 5; do
+    local fichier="$dossier/display.$essai"
+    Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$fichier" >>"$dossier/xvfb.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 100); do
+      numero=$(head -n 1 "$fichier" 2>/dev/null | tr -dc '0-9')
+      [ -n "$numero" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    if [ -n "$numero" ] && kill -0 "$pid" 2>/dev/null; then
+      _e2e_pids+=("$pid")
+      export DISPLAY=":$numero"
+      for _ in $(seq 1 100); do
+        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        sleep 0.05
+      done
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    numero=""
   done
-  [ -s "$fd_fichier" ] || e2e_echec "Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$fd_fichier")"
-  for _ in $(seq 1 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  e2e_echec "Xvfb does not answer on $DISPLAY"
+  e2e_echec "Xvfb did not start (see its log: $(tail -n 3 "$dossier/xvfb.log" | tr '\n' ' '))"
 }
 
 # Debian's openbox as the window manager: focus goes where a desktop puts it.
 e2e_openbox() {
   e2e_exiger openbox
   openbox --sm-disable >"$dossier/openbox.log" 2>&1 &
-  _e2e_pids+=($!)
-  local _
-  for _ in $(seq 1 100); do
+  local pid=$! _
+  _e2e_pids+=("$pid")
+  # A loaded machine may take several seconds.
+  for _ in $(seq 1 400); do
     # A running window manager sets _NET_SUPPORTING_WM_CHECK on the root window.
     if command -v xprop >/dev/null 2>&1; then
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
@@ -92,9 +103,10 @@ e2e_openbox() {
       sleep 1
       return 0
     fi
+    kill -0 "$pid" 2>/dev/null || e2e_echec "openbox ended at once: $(tail -n 3 "$dossier/openbox.log" | tr '\n' ' ')"
     sleep 0.05
   done
-  e2e_echec "openbox did not start"
+  e2e_echec "openbox did not start: $(tail -n 3 "$dossier/openbox.log" | tr '\n' ' ')"
 }
 
 # A PulseAudio server of our own with a null sink "rec" as default; its monitor
@@ -137,6 +149,42 @@ e2e_lancer() {
 
 e2e_touches() { xdotool key --delay 60 "$@"; }
 
+# The editor's visible windows other than the main one: a menu, a dialog, a box.
+# (The process is the main window's own: the editor may run under a wrapper.)
+e2e_secondaires() {
+  local pid
+  pid=$(xdotool getwindowpid "$fenetre" 2>/dev/null) || pid=$pid_corvane
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$fenetre"
+}
+
+# Waits (up to 15 s: a loaded machine takes its time) for such a window.
+e2e_attendre_secondaire() {
+  local _
+  for _ in $(seq 1 150); do
+    [ -n "$(e2e_secondaires)" ] && return 0
+    sleep 0.1
+  done
+  e2e_echec "no menu, dialog or message box appeared${1:+ ($1)}"
+}
+
+# Waits until every such window is gone again.
+e2e_attendre_retour() {
+  local _
+  for _ in $(seq 1 150); do
+    [ -z "$(e2e_secondaires)" ] && return 0
+    sleep 0.1
+  done
+  e2e_echec "a menu, dialog or message box stayed open${1:+ ($1)}"
+}
+
+# Opens a menu of the menu bar by a click on its title (client coordinates x y) and
+# waits for it to show.
+e2e_menu() {
+  xdotool mousemove --window "$fenetre" "$1" "$2" click 1
+  e2e_attendre_secondaire "menu at $1,$2"
+  sleep 0.2
+}
+
 # The window's caption now.
 e2e_titre() { xdotool getwindowname "$fenetre" 2>/dev/null; }
 
@@ -163,8 +211,7 @@ e2e_attendre_fin() {
 
 # Quit as a user does: menu "Fichier", its last item "Quitter".
 e2e_quitter() {
-  xdotool mousemove --window "$fenetre" 20 10 click 1
-  sleep 0.5
+  e2e_menu 20 10
   e2e_touches Up Return
   e2e_attendre_fin "${1:-30}"
 }
