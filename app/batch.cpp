@@ -13,6 +13,7 @@
 #include "document/commandes.h"
 #include "document/etat.h"
 #include "document/lecture.h"
+#include "document/lecture_lot.h"
 #include "editor/version.h"
 #include "export/audio.h"
 #include "export/document_exporte.h"
@@ -178,52 +179,6 @@ LigneDeCommande analyser(const std::vector<std::string>& args) {
   return l;
 }
 
-// Messages of the reading go to standard error.
-class MessagesVersErreurs {
- public:
-  explicit MessagesVersErreurs(std::ostream& erreurs) {
-    ancien_ = installer_gestionnaire_message([this, &erreurs](const std::string& t) { erreurs << t << '\n'; });
-  }
-  ~MessagesVersErreurs() { installer_gestionnaire_message(std::move(ancien_)); }
-  MessagesVersErreurs(const MessagesVersErreurs&) = delete;
-  MessagesVersErreurs& operator=(const MessagesVersErreurs&) = delete;
-
- private:
-  GestionnaireMessage ancien_;
-};
-
-// The track of the document, or nothing when it could not be read to its end: a
-// batch run never writes a conversion of half a document. Values missing from a
-// line are only reported, as the editor does.
-std::shared_ptr<Cpiste> lire(const std::string& entree, std::ostream& erreurs) {
-  MessagesVersErreurs messages(erreurs);
-  // As at start-up: the reading starts from a new document's state (tempo 120).
-  nouveau_document();
-  const std::shared_ptr<Cpiste> avant = piste_1;
-  bool complet = false;
-  try {
-    complet = lire_document(entree);
-  } catch (const ErreurES& e) {
-    erreurs << entree << " : " << e.what() << '\n';
-    return nullptr;
-  } catch (const ErreurConversion& e) {
-    erreurs << entree << " : " << e.what() << '\n';
-    return nullptr;
-  }
-  if (!complet || piste_1 == avant) {
-    erreurs << entree << " : document illisible, rien n'a été fait.\n";
-    return nullptr;
-  }
-  return piste_1;
-}
-
-int premiere_mesure_incorrecte(const Cpiste& piste) {
-  for (int n = 1; n <= piste.Get_NbrMesure(); ++n) {
-    if (!piste.Get_Mesure(n)->estCorrecte()) return n;
-  }
-  return 0;
-}
-
 // Writes the track with the writer; fonts and the PDF painter need Qt's GUI part,
 // which runs without a display.
 int ecrire(const Ecriture& e, std::shared_ptr<Cpiste> piste, const std::string& entree, const std::string& sortie,
@@ -259,7 +214,7 @@ int exporter(const LigneDeCommande& l, std::ostream& erreurs) {
     erreurs << l.sortie << " : la sortie serait le document lu lui-même, rien n'a été écrit.\n";
     return LOT_ARGUMENTS;
   }
-  auto piste = lire(l.entree, erreurs);
+  auto piste = lire_pour_lot(l.entree, erreurs);
   if (!piste) return LOT_LECTURE;
   return ecrire(*l.ecriture, piste, l.entree, l.sortie, erreurs);
 }
@@ -287,22 +242,14 @@ int convertir_vers(const LigneDeCommande& l, std::ostream& erreurs) {
     erreurs << l.entree << " : un document n'a qu'une piste\n";
     return LOT_LECTURE;
   } else {
-    piste = lire(l.entree, erreurs);
+    piste = lire_pour_lot(l.entree, erreurs);
   }
   if (!piste) return LOT_LECTURE;
   return ecrire(*e, piste, l.entree, l.sortie, erreurs);
 }
 
 int verifier(const LigneDeCommande& l, std::ostream& sortie, std::ostream& erreurs) {
-  auto piste = lire(l.entree, erreurs);
-  if (!piste) return LOT_LECTURE;
-  int n = premiere_mesure_incorrecte(*piste);
-  if (n == 0) {
-    sortie << "Vérification validée\n";
-    return LOT_REUSSI;
-  }
-  sortie << "La Mesure " << n << " n'est pas correcte.\n";
-  return LOT_MESURE_INCORRECTE;
+  return verifier_lot(l.entree, sortie, erreurs);
 }
 
 int lister_ports(std::ostream& sortie, std::ostream& erreurs) {

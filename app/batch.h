@@ -4,12 +4,7 @@
 #include <string>
 #include <vector>
 
-// Exit statuses of a batch run.
-inline constexpr int LOT_REUSSI = 0;
-inline constexpr int LOT_MESURE_INCORRECTE = 1;  // --check found a measure; also a failed port listing
-inline constexpr int LOT_ARGUMENTS = 2;          // wrong arguments: the usage text is printed
-inline constexpr int LOT_LECTURE = 3;            // the document could not be read (whole)
-inline constexpr int LOT_ECRITURE = 4;           // the output could not be written
+#include "document/lecture_lot.h"  // the exit statuses of a batch run
 
 // True when the arguments (without the program name) ask for a batch run: one of
 // --help, --version, --midi-port list, --export-ascii, --export-xhtml, --check, or

@@ -5,7 +5,10 @@ set(CORVANE_BUREAU ${CMAKE_SOURCE_DIR}/resources/desktop)
 set(CORVANE_ID org.example.corvane)  # the AppStream id (reverse domain)
 set(CORVANE_ADRESSE https://www.example.org/corvane)
 
-install(TARGETS corvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The `corvane` command is the light program; it hands the editor and most batch
+# commands to the full one, kept out of the PATH.
+install(PROGRAMS $<TARGET_FILE:corvane-lanceur> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME corvane)
+install(PROGRAMS $<TARGET_FILE:corvane> DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/corvane RENAME corvane-editeur)
 install(FILES ${CORVANE_BUREAU}/corvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CORVANE_BUREAU}/corvane.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 configure_file(${CORVANE_BUREAU}/corvane.metainfo.xml ${CMAKE_BINARY_DIR}/${CORVANE_ID}.metainfo.xml @ONLY)

@@ -53,10 +53,17 @@ head -n 1 "$source_dir/docs/corvane.1" | grep -qF "Corvane $version" || e2e_eche
 # Installation into a prefix.
 cmake --install "$build_dir" --prefix "$dossier/prefixe" >"$dossier/install.log" 2>&1 ||
   e2e_echec "cmake --install: $(tail -n 5 "$dossier/install.log")"
-attendus=(bin/corvane share/applications/corvane.desktop share/mime/packages/corvane.xml
+attendus=(bin/corvane libexec/corvane/corvane-editeur share/applications/corvane.desktop share/mime/packages/corvane.xml
   share/metainfo/org.example.corvane.metainfo.xml share/icons/hicolor/scalable/apps/corvane.svg
   share/man/man1/corvane.1.gz share/doc/corvane/copyright)
 for taille in 16 22 24 32 48 64 128 256; do attendus+=("share/icons/hicolor/${taille}x${taille}/apps/corvane.png"); done
 for f in "${attendus[@]}"; do [ -s "$dossier/prefixe/$f" ] || e2e_echec "not installed: $f"; done
 "$dossier/prefixe/bin/corvane" --version | grep -q '^Corvane ' || e2e_echec "the installed program does not run"
+# The command itself loads no desktop library; what it cannot answer goes to the full
+# program, found beside its prefix.
+if command -v readelf >/dev/null 2>&1; then
+  ! readelf -d "$dossier/prefixe/bin/corvane" | grep -Eq 'NEEDED.*(Qt|fluidsynth|pulse|asound)' ||
+    e2e_echec "the corvane command loads the desktop's libraries"
+fi
+"$dossier/prefixe/bin/corvane" --help | grep -q -- '--export-pdf' || e2e_echec "the installed command does not hand --help on"
 echo "PASS"

@@ -12,6 +12,10 @@ e2e_exiger cpack dpkg-deb dpkg-shlibdeps
 e2e_preparer
 build_dir=$(cd "$(dirname "$programme")" && pwd)
 [ -f "$build_dir/CPackConfig.cmake" ] || e2e_echec "no CPackConfig.cmake in $build_dir"
+# Users get the package of the normal build; one made of the sanitizer build's
+# programs would take minutes to compress and prove nothing more.
+grep -q '^CORVANE_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null &&
+  e2e_sauter "a sanitizer build: the package is built and checked from the normal build"
 
 # Built in a folder of its own, so that the build folder is left as it was.
 (cd "$build_dir" && cpack -G DEB -B "$dossier/paquet") >"$dossier/cpack.log" 2>&1 ||
@@ -32,7 +36,7 @@ for besoin in libqt6widgets6 libfluidsynth3 librtmidi6 libasound2 'fluid-soundfo
     *) e2e_echec "Depends lacks $besoin: $depends" ;;
   esac
 done
-for f in ./usr/bin/corvane ./usr/share/applications/corvane.desktop ./usr/share/mime/packages/corvane.xml \
+for f in ./usr/bin/corvane ./usr/libexec/corvane/corvane-editeur ./usr/share/applications/corvane.desktop ./usr/share/mime/packages/corvane.xml \
   ./usr/share/metainfo/org.example.corvane.metainfo.xml ./usr/share/icons/hicolor/scalable/apps/corvane.svg \
   ./usr/share/icons/hicolor/16x16/apps/corvane.png ./usr/share/icons/hicolor/256x256/apps/corvane.png \
   ./usr/share/man/man1/corvane.1.gz ./usr/share/doc/corvane/copyright; do

@@ -18,6 +18,7 @@ struct LimitesProgramme {
   unsigned secondes = 20;
   rlim_t memoire = rlim_t{1} << 30;  // address space, bytes
   bool sans_droits = false;          // run as uid and gid 65534 when root
+  std::string programme = {};        // the program of the build's folder to run; empty: corvane
 };
 
 struct SortieProgramme {
@@ -42,7 +43,8 @@ inline constexpr bool LIMITE_MEMOIRE_POSSIBLE = true;
 // build folder may lie where that user cannot go).
 inline SortieProgramme lancer_programme(const std::vector<std::string>& arguments, const DossierTemporaire& dossier,
                                         const LimitesProgramme& limites = {}) {
-  std::string programme = std::string(CORVANE_BINARY_DIR) + "/corvane";
+  std::string programme =
+      std::string(CORVANE_BINARY_DIR) + "/" + (limites.programme.empty() ? "corvane" : limites.programme);
   if (limites.sans_droits) {
     const std::string copie = dossier.fichier("programme-corvane");
     if (!std::filesystem::exists(copie)) {
