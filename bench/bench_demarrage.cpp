@@ -23,11 +23,11 @@ namespace {
 
 const std::string DOSSIER = CORVANE_BINARY_DIR;
 
-std::string plus_grand_document() {
-  static const std::string nom = [] {
-    const std::string n =
-        (std::filesystem::temp_directory_path() / ("corvane-bench-demarrage-" + std::to_string(::getpid()) + ".cvn"))
-            .string();
+// Written once, removed at the end of the program.
+struct Fichier {
+  Fichier() {
+    nom = (std::filesystem::temp_directory_path() / ("corvane-bench-demarrage-" + std::to_string(::getpid()) + ".cvn"))
+              .string();
     Cpiste p(6);
     for (int m = 0; m < MAX_MESURES; ++m) {
       Cmesure* mesure = p.ajouterMesure();
@@ -37,11 +37,15 @@ std::string plus_grand_document() {
       }
     }
     tempo = 120;
-    p.enregistrer(n);
-    std::atexit([] { std::remove(plus_grand_document().c_str()); });
-    return n;
-  }();
-  return nom;
+    p.enregistrer(nom);
+  }
+  ~Fichier() { std::remove(nom.c_str()); }
+  std::string nom;
+};
+
+const std::string& plus_grand_document() {
+  static const Fichier fichier;
+  return fichier.nom;
 }
 
 // Starts the command, its output to /dev/null, and waits for it.
