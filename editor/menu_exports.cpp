@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <filesystem>
 #include <memory>
 
@@ -76,7 +77,37 @@ void exporter(const char* filtre, const char* extension, Ecrivain ecrire) {
   }
 }
 
-void wav(const DocumentExporte& d, const std::string& nom) { ecrire_wav(d, nom); }
+// Rendering a long piece takes a while: a progress box says how far it is and can
+// stop it, and the window keeps repainting meanwhile. The box is application-modal
+// so that nothing edits the document while it is being read.
+void wav(const DocumentExporte& d, const std::string& nom) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    ecrire_wav(d, nom);
+    return;
+  }
+  constexpr int PAS = 1000;
+  QProgressDialog progres(QString::fromUtf8("Export audio en cours…"), "Annuler", 0, PAS, parent_dialogue());
+  progres.setObjectName("ProgresWav");
+  progres.setWindowTitle("Corvane");
+  progres.setWindowModality(Qt::ApplicationModal);
+  progres.setMinimumDuration(500);
+  progres.setAutoReset(false);
+  progres.setAutoClose(false);
+  progres.setValue(0);
+  // The pointer may point at "Annuler": busy, not waiting.
+  if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(Qt::BusyCursor);
+  try {
+    ecrire_wav(d, nom, OptionsSynthetiseur{}, [&](long long ecrites, long long total) {
+      progres.setValue(total > 0 ? static_cast<int>(ecrites * PAS / total) : PAS);
+      // Once shown, the modal box processes events in setValue and keeps input from
+      // the window; before that, only repaints and timers run.
+      if (!progres.isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      return !progres.wasCanceled();
+    });
+  } catch (const ExportWavAnnule&) {
+    // Stopped by the user: nothing written, nothing to say.
+  }
+}
 
 // A printer set up as the exports are: the default page, the document's name.
 void preparer(QPrinter& imprimante) {

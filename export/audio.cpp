@@ -75,8 +75,8 @@ std::uint32_t message(const EvenementSon& e) {
 // Renders the synthesizer up to a sample frame into the file.
 class Rendu {
  public:
-  Rendu(SortieSynthetiseur& synth, FichierEcriture& fichier)
-      : synth_(synth), fichier_(fichier), gauche_(BLOC), droite_(BLOC) {
+  Rendu(SortieSynthetiseur& synth, FichierEcriture& fichier, const ProgresWav& progres, long long total)
+      : synth_(synth), fichier_(fichier), progres_(progres), total_(total), gauche_(BLOC), droite_(BLOC) {
     octets_.reserve(BLOC * CANAUX * OCTETS_ECHANTILLON);
   }
   void jusqua(long long fin) {
@@ -93,12 +93,15 @@ class Rendu {
       }
       fichier_.ecrire(octets_);
       position_ += n;
+      if (progres_ && !progres_(position_, total_)) throw ExportWavAnnule{};
     }
   }
 
  private:
   SortieSynthetiseur& synth_;
   FichierEcriture& fichier_;
+  const ProgresWav& progres_;
+  long long total_;
   std::vector<float> gauche_, droite_;
   std::string octets_;
   long long position_ = 0;
@@ -109,7 +112,8 @@ long long echantillons_wav(const DocumentExporte& document) {
   return trame(evenements_son(document.piste).duree, document.tempo) + trames_traine();
 }
 
-void ecrire_wav(const DocumentExporte& document, const std::string& nom_fichier, OptionsSynthetiseur options) {
+void ecrire_wav(const DocumentExporte& document, const std::string& nom_fichier, OptionsSynthetiseur options,
+                const ProgresWav& progres) {
   const ListeSon son = evenements_son(document.piste);
   const long long fin = trame(son.duree, document.tempo);
   const long long total = fin + trames_traine();
@@ -132,7 +136,8 @@ void ecrire_wav(const DocumentExporte& document, const std::string& nom_fichier,
   }
 
   fichier.ecrire(entete(total));
-  Rendu rendu(synth, fichier);
+  if (progres && !progres(0, total)) throw ExportWavAnnule{};
+  Rendu rendu(synth, fichier, progres, total);
   for (const EvenementSon& e : son.evenements) {
     rendu.jusqua(trame(e.temps, document.tempo));
     if (const int code = synth.envoyer(message(e)); code != SortieSynthetiseur::OK)

@@ -4,6 +4,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QTest>
 #include <regex>
 #include <sstream>
@@ -294,6 +296,42 @@ TEST_F(ImpressionFenetre, ChaqueExportParSonDialogue) {
   action("PDF1")->trigger();
   EXPECT_EQ(messages.messages, std::vector<std::string>{"Fichier introuvable"});
   EXPECT_FALSE(std::filesystem::exists(dossier.chemin() / "absent"));
+}
+
+// A long audio export shows how far it is and can be stopped: the file already at
+// the chosen name is then as it was, with nothing beside it.
+TEST_F(ImpressionFenetre, ExportAudioLongMontreSaProgressionEtSArrete) {
+  const std::string doc = dossier.fichier("long.cvn");
+  piste_noires(400)->enregistrer(doc);
+  ouvrir({doc});
+  tempo = 120;  // 800 s of sound
+  const std::string sortie = dossier.ecrire("ancien.wav", "ancien");
+  fenetre->reponses.push_back(sortie);
+  const std::string avant = dossier.contenu();
+
+  std::string texte;
+  int valeur = -1, tours = 0;
+  QTimer guetteur;
+  QObject::connect(&guetteur, &QTimer::timeout, [&] {
+    auto* p = fenetre->findChild<QProgressDialog*>("ProgresWav");
+    if (!p || !p->isVisible()) return;
+    texte = p->labelText().toStdString();
+    if (p->value() > 0 && ++tours == 3) {  // seen moving: stopped as a user would
+      valeur = p->value();
+      QTest::keyClick(p, Qt::Key_Escape);
+    }
+  });
+  guetteur.start(50);
+  action("AudioWAV1")->trigger();
+  guetteur.stop();
+
+  EXPECT_EQ(texte, "Export audio en cours…");
+  EXPECT_GT(valeur, 0);
+  EXPECT_LT(valeur, 1000);
+  EXPECT_EQ(lire_octets(sortie), "ancien");
+  EXPECT_EQ(dossier.contenu(), avant);
+  EXPECT_EQ(messages.messages, std::vector<std::string>{});
+  EXPECT_FALSE(fenetre->findChild<QProgressDialog*>("ProgresWav"));
 }
 
 TEST_F(ImpressionFenetre, ImprimerAvecCtrlPEtApercu) {
