@@ -53,37 +53,55 @@ read -r largeur hauteur < <(convert "$dossier/debut.png" -format '%w %h' info:)
 [ "$largeur" -eq 872 ] && [ "$hauteur" -eq 566 ] || e2e_echec "the window is ${largeur}x$hauteur, not 872x566"
 note_en_vue debut || e2e_echec "no current note in sight at the start"
 
-# The zoom keys of the main keyboard, remembered in the settings.
+# The zoom keys of the main keyboard, remembered in the settings. A loaded machine
+# may take its time to handle the keys and write the settings: wait for them.
 reglage_zoom() { sed -n 's/^zoom=//p' "$XDG_CONFIG_HOME/Corvane/Corvane.conf" 2>/dev/null; }
+attendre_zoom() {  # value
+  local _
+  for _ in $(seq 1 100); do
+    [ "$(reglage_zoom)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+premier_paquet() { tr -d '\r' <"$dossier/long.cvn" | grep -A1 '^\[PAQUET\]' | sed -n 2p; }
 e2e_touches ctrl+equal
-sleep 0.3
-[ "$(reglage_zoom)" = 110 ] || e2e_echec "Ctrl+= did not zoom in (zoom $(reglage_zoom))"
+attendre_zoom 110 || e2e_echec "Ctrl+= did not zoom in (zoom $(reglage_zoom))"
 e2e_touches ctrl+minus ctrl+minus
-sleep 0.3
-[ "$(reglage_zoom)" = 90 ] || e2e_echec "Ctrl+- did not zoom out (zoom $(reglage_zoom))"
+attendre_zoom 90 || e2e_echec "Ctrl+- did not zoom out (zoom $(reglage_zoom))"
 # Ctrl with keypad + and keypad -: the duration of the current packet, not the zoom.
-e2e_touches ctrl+KP_Add ctrl+KP_Add ctrl+KP_Subtract
+# "2" lengthened twice ("C", then "N"), shortened once: "C". The save comes after the
+# keys, so once it is on disk the keys were handled.
+e2e_touches ctrl+KP_Add ctrl+KP_Add ctrl+KP_Subtract ctrl+s
+for _ in $(seq 1 100); do
+  [ "$(premier_paquet)" = "6 C" ] && break
+  sleep 0.1
+done
+[ "$(premier_paquet)" = "6 C" ] || e2e_echec "the first packet is \"$(premier_paquet)\", not \"6 C\""
 sleep 0.3
 [ "$(reglage_zoom)" = 90 ] || e2e_echec "a keypad key changed the zoom (zoom $(reglage_zoom))"
 e2e_touches ctrl+0
-sleep 0.3
-[ "$(reglage_zoom)" = 100 ] || e2e_echec "Ctrl+0 did not give the normal size (zoom $(reglage_zoom))"
-e2e_touches ctrl+s
-sleep 0.5
-# "2" lengthened twice ("C", then "N"), shortened once: "C".
-premier=$(tr -d '\r' <"$dossier/long.cvn" | grep -A1 '^\[PAQUET\]' | sed -n 2p)
-[ "$premier" = "6 C" ] || e2e_echec "the first packet is \"$premier\", not \"6 C\""
+attendre_zoom 100 || e2e_echec "Ctrl+0 did not give the normal size (zoom $(reglage_zoom))"
 
-# To the end of the track: its last system comes into sight.
+# To the end of the track: its last system comes into sight (waited for, up to 10 s).
+defile_vers_fin() {
+  note_en_vue fin &&
+    ! cmp -s <(convert "$dossier/debut.png" -crop 800x300+0+120 rgb:-) <(convert "$dossier/fin.png" -crop 800x300+0+120 rgb:-)
+}
 e2e_touches ctrl+End
-sleep 0.5
+for _ in $(seq 1 20); do
+  sleep 0.5
+  defile_vers_fin && break
+done
 note_en_vue fin || e2e_echec "after Ctrl+End the current note is out of sight"
-cmp -s <(convert "$dossier/debut.png" -crop 800x300+0+120 rgb:-) <(convert "$dossier/fin.png" -crop 800x300+0+120 rgb:-) &&
-  e2e_echec "Ctrl+End did not scroll"
+defile_vers_fin || e2e_echec "Ctrl+End did not scroll"
 
 # Back to the start, then play for about seven systems, looking all along.
 e2e_touches ctrl+Home
-sleep 0.3
+for _ in $(seq 1 20); do
+  sleep 0.5
+  note_en_vue retour && break
+done
 note_en_vue retour || e2e_echec "after Ctrl+Home the current note is out of sight"
 e2e_touches space
 debut=$(date +%s%N)
@@ -100,7 +118,7 @@ cmp -s <(convert "$dossier/retour.png" -crop 800x300+0+120 rgb:-) <(convert "$do
 
 # Narrower than the status panels need: the window stops at their width.
 xdotool windowsize "$fenetre" 400 566
-sleep 0.5
+sleep 1
 largeur=$(xdotool getwindowgeometry "$fenetre" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
 [ "$largeur" -ge 560 ] || e2e_echec "the window became $largeur pixels wide: the status panels overlap"
 
