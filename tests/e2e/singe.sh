@@ -32,6 +32,12 @@ V=VIDE
   done
 } >"$dossier/morceau.cvn"
 cp "$dossier/morceau.cvn" "$dossier/original.cvn"
+# Files for the Open and Import dialogs to find in the home folder: others'
+# MusicXML and Guitar Pro files, a cut document and one that is not a document.
+fixtures="$(dirname "$0")/../import/fixtures"
+cp "$fixtures"/tuxguitar_riche.gp5 "$fixtures"/musescore_tab.mxl "$fixtures"/musescore_midi.musicxml "$HOME"/ 2>/dev/null
+head -c 200 "$dossier/morceau.cvn" >"$HOME/coupe.cvn"
+printf 'pas une tablature\n' >"$HOME/texte.cvn"
 
 journal=()
 noter() { journal+=("$*"); }
