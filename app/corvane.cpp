@@ -6,6 +6,7 @@
 
 #include "app/batch.h"
 #include "document/lecture_anticipee.h"
+#include "editor/arret_signal.h"
 #include "editor/historique_fenetre.h"
 #include "editor/langue.h"
 #include "editor/main.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   installer_boite_message();
   TForm1 fenetre(documents_ligne_de_commande(restants));
   installer_historique(fenetre);  // undo and redo, recovery copies, previous versions
+  installer_arret_par_signal();
   fenetre.show();
   return QApplication::exec();
 }

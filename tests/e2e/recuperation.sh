@@ -2,7 +2,9 @@
 # End to end, nothing lost: edits, then the editor killed (kill -9); started again, it
 # recovers them through Fichier > Récupérer and saves them to the document's file,
 # which removes the copy; Quit with unsaved edits keeps a copy; a damaged copy chosen
-# from the menu is reported and the editor goes on.
+# from the menu is reported and the editor goes on; SIGTERM (a shutdown) and SIGHUP
+# (its terminal closed) a moment after an edit end it as Quit does, with the copy,
+# also while a dialog shows.
 # Usage: recuperation.sh PATH_TO_CORVANE
 set -u
 source "$(dirname "$0")/outils/commun.bash"
@@ -102,4 +104,25 @@ sleep 0.5
 xdotool windowactivate --sync "$fenetre" 2>/dev/null || xdotool windowfocus --sync "$fenetre"
 e2e_quitter
 wait "$pid_corvane" 2>/dev/null
+
+# 5. An edit, then a signal before the copy's usual delay: the copy is written on the
+# way out and the editor ends cleanly.
+# The last case has the Open dialog showing when the signal comes.
+for cas in TERM HUP TERM:dialogue; do
+  signal=${cas%%:*}
+  rm -f "$copies"/copie-*.cvn
+  e2e_lancer "$programme" "$dossier/morceau.cvn"
+  e2e_touches KP_3
+  if [ "$cas" != "$signal" ]; then
+    e2e_touches ctrl+o
+    e2e_attendre_secondaire "the Open dialog"
+  fi
+  sleep 0.5
+  kill -"$signal" "$pid_corvane"
+  statut=0
+  e2e_attendre_fin 20 || statut=$?
+  [ "$statut" -eq 0 ] || e2e_echec "SIG$cas: the editor ended with status $statut"
+  [ "$(liste_copies | wc -l)" -eq 1 ] || e2e_echec "SIG$cas: no copy of the unsaved edit"
+  grep -q $'^1 3\r$' "$(liste_copies)" || e2e_echec "SIG$cas: the kept copy lacks the edit"
+done
 echo "PASS"

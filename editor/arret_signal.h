@@ -1,0 +1,6 @@
+#pragma once
+// A terminal closed under the editor (SIGHUP), Ctrl+C in it (SIGINT) or a shutdown's
+// SIGTERM ends the editor as Fichier > Quitter does, from its event loop, so that
+// the unsaved work's recovery copy is written on the way out instead of being up to
+// a few seconds old. A second signal ends it at once, as before.
+void installer_arret_par_signal();
