@@ -11,6 +11,7 @@
 namespace {
 
 int tube[2] = {-1, -1};
+bool arret = false;
 
 // Only what is safe in a signal handler: one byte into the pipe.
 void au_signal(int) {
@@ -34,6 +35,7 @@ void installer_arret_par_signal() {
     while (::read(tube[0], octets, sizeof octets) > 0) {
     }
     notification->setEnabled(false);
+    arret = true;
     // Leaves every event loop, a dialog's too: the way out then writes the copy.
     QCoreApplication::quit();
   });
@@ -49,3 +51,5 @@ void installer_arret_par_signal() {
     ::sigaction(s, &action, nullptr);
   }
 }
+
+bool arret_demande() { return arret; }

@@ -4,3 +4,7 @@
 // the unsaved work's recovery copy is written on the way out instead of being up to
 // a few seconds old. A second signal ends it at once, as before.
 void installer_arret_par_signal();
+
+// True once such a signal came: long work run from the event loop (an audio export)
+// stops early instead of holding the way out.
+bool arret_demande();

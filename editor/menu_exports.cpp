@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "document/commandes.h"
+#include "editor/arret_signal.h"
 #include "document/etat.h"
 #include "editor/main.h"
 #include "export/audio.h"
@@ -102,7 +103,7 @@ void wav(const DocumentExporte& d, const std::string& nom) {
       // Once shown, the modal box processes events in setValue and keeps input from
       // the window; before that, only repaints and timers run.
       if (!progres.isVisible()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      return !progres.wasCanceled();
+      return !progres.wasCanceled() && !arret_demande();
     });
   } catch (const ExportWavAnnule&) {
     // Stopped by the user: nothing written, nothing to say.

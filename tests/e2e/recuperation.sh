@@ -113,7 +113,7 @@ for cas in TERM HUP TERM:dialogue; do
   rm -f "$copies"/copie-*.cvn
   e2e_lancer "$programme" "$dossier/morceau.cvn"
   e2e_touches KP_3
-  if [ "$cas" != "$signal" ]; then
+  if [ "$cas" = TERM:dialogue ]; then
     e2e_touches ctrl+o
     e2e_attendre_secondaire "the Open dialog"
   fi
@@ -125,4 +125,33 @@ for cas in TERM HUP TERM:dialogue; do
   [ "$(liste_copies | wc -l)" -eq 1 ] || e2e_echec "SIG$cas: no copy of the unsaved edit"
   grep -q $'^1 3\r$' "$(liste_copies)" || e2e_echec "SIG$cas: the kept copy lacks the edit"
 done
+
+# 6. A long audio export running when the signal comes: it stops, writes nothing, and
+# the editor ends at once with the copy.
+{
+  e2e_crlf "[ENTETE] TABLATURE" "" "[TAB]" "1 40" "" "[PISTE]" "6 400 27" ""
+  for _ in $(seq 1 400); do
+    e2e_crlf "[MESURE]" "1 Signature" ""
+    paquet R 5 $V $V $V $V $V
+  done
+} >"$dossier/long.cvn"
+rm -f "$copies"/copie-*.cvn
+e2e_lancer "$programme" "$dossier/long.cvn"
+e2e_touches KP_3
+# Fichier > Exporter > Audio (WAV), the sixth item of the submenu.
+e2e_menu 20 10
+e2e_touches Down Down Down Down Down Right Down Down Down Down Down Return
+e2e_attendre_secondaire "the audio export's dialog"
+sleep 1
+e2e_touches ctrl+a
+xdotool type --delay 15 "$dossier/long"
+e2e_touches Return
+# The render has started once its temporary file is there.
+attendre 20 sh -c "ls -a '$dossier' | grep -q '^\.long\.wav\.corvane-'" || e2e_echec "the audio export did not start"
+kill -TERM "$pid_corvane"
+statut=0
+e2e_attendre_fin 10 || statut=$?
+[ "$statut" -eq 0 ] || e2e_echec "SIGTERM during an export: the editor ended with status $statut"
+ls -a "$dossier" | grep -q 'long\.wav' && e2e_echec "SIGTERM during an export left a file: $(ls -a "$dossier" | grep wav)"
+grep -q $'^1 3\r$' "$(liste_copies)" || e2e_echec "SIGTERM during an export: the kept copy lacks the edit"
 echo "PASS"
