@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,6 +24,21 @@
 #include "sound/lecture.h"
 
 namespace {
+
+RienNeSePerd* rien_ne_se_perd = nullptr;
+
+// exit() called while the window still runs (Qt's own when the X server goes away,
+// at a logout or a crash of the desktop) skips the event loop's end: the pending copy
+// is written here, on the window's thread only.
+void ecrire_a_la_sortie() {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (rien_ne_se_perd && application && QThread::currentThread() == application->thread()) {
+    RienNeSePerd* r = rien_ne_se_perd;
+    rien_ne_se_perd = nullptr;  // once, even if the write itself ends the program
+    r->ecrire_avant_sortie();
+  }
+}
+
 
 QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -146,6 +163,7 @@ RienNeSePerd::RienNeSePerd(TForm1& fenetre, const std::string& dossier)
 }
 
 RienNeSePerd::~RienNeSePerd() {
+  if (rien_ne_se_perd == this) rien_ne_se_perd = nullptr;
   // The window is gone already: only the editing state is used from here.
   ecrire_en_attente();
   historique_observer(std::move(precedent_));
@@ -200,6 +218,25 @@ void RienNeSePerd::ecrire() {
   ecrire_en_attente();
 }
 
+// Registered after a copy was written once: every object that writing uses was made
+// before, so none of them is destroyed before the handler runs.
+void RienNeSePerd::surveiller_sortie() {
+  static const bool enregistre = std::atexit(ecrire_a_la_sortie) == 0;
+  if (enregistre) rien_ne_se_perd = this;
+}
+
+// At exit() nothing of Qt is used: its objects may be gone already.
+void RienNeSePerd::ecrire_avant_sortie() noexcept {
+  if (!attente_depuis_) return;
+  attente_depuis_.reset();
+  MagasinRecuperation* m = magasin_recuperation();
+  try {
+    if (m && historique_modifie()) m->ecrire_copie(historique_document());
+  } catch (...) {
+    // Nothing more can be done on the way out.
+  }
+}
+
 void RienNeSePerd::ecrire_en_attente() {
   if (minuterie_) minuterie_->stop();
   if (!attente_depuis_) return;
@@ -210,6 +247,7 @@ void RienNeSePerd::ecrire_en_attente() {
     const auto debut = std::chrono::steady_clock::now();
     m->ecrire_copie(historique_document());
     duree_ecriture_ = std::chrono::steady_clock::now() - debut;
+    surveiller_sortie();
   } catch (const std::exception& e) {
     // Said once: a full disk must not interrupt the typing with boxes. The next change
     // tries again.

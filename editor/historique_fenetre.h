@@ -52,6 +52,8 @@ class RienNeSePerd : public QObject {
   // Writes the pending copy now (before the program ends, before the document is
   // replaced).
   void ecrire_en_attente();
+  // The same, from exit() while the window still runs: no Qt, no exception.
+  void ecrire_avant_sortie() noexcept;
   bool copie_en_attente() const { return attente_depuis_.has_value(); }
   // Fills "Récupérer" from the store (done each time it opens).
   void remplir_recuperer();
@@ -72,6 +74,7 @@ class RienNeSePerd : public QObject {
   void sur_historique(bool avant_remplacement);
   void planifier();
   void ecrire();
+  void surveiller_sortie();
   void tout_effacer();
   void placer_avis();
 

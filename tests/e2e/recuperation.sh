@@ -4,7 +4,7 @@
 # which removes the copy; Quit with unsaved edits keeps a copy; a damaged copy chosen
 # from the menu is reported and the editor goes on; SIGTERM (a shutdown) and SIGHUP
 # (its terminal closed) a moment after an edit end it as Quit does, with the copy,
-# also while a dialog shows.
+# also while a dialog shows; so does the X server going away.
 # Usage: recuperation.sh PATH_TO_CORVANE
 set -u
 source "$(dirname "$0")/outils/commun.bash"
@@ -154,4 +154,17 @@ e2e_attendre_fin 10 || statut=$?
 [ "$statut" -eq 0 ] || e2e_echec "SIGTERM during an export: the editor ended with status $statut"
 ls -a "$dossier" | grep -q 'long\.wav' && e2e_echec "SIGTERM during an export left a file: $(ls -a "$dossier" | grep wav)"
 grep -q $'^1 3\r$' "$(liste_copies)" || e2e_echec "SIGTERM during an export: the kept copy lacks the edit"
+
+# 7. The X server goes away (a logout, the desktop's crash) a moment after an edit:
+# Qt ends the program at once, and the copy written on the way out holds the edit.
+rm -f "$copies"/copie-*.cvn
+e2e_lancer "$programme" "$dossier/morceau.cvn"
+e2e_touches KP_3
+copie_tient() { grep -q "$1" "$(liste_copies | head -n 1)" 2>/dev/null; }
+attendre 10 copie_tient $'^1 3\r$' || e2e_echec "no copy of the first edit"
+e2e_touches KP_8
+sleep 0.3
+kill "${_e2e_pids[0]}"  # the X server, started first
+e2e_attendre_fin 20
+copie_tient $'^1 8\r$' || e2e_echec "the X server gone, the kept copy lacks the last edit"
 echo "PASS"
