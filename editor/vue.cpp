@@ -218,6 +218,8 @@ void installer_vue(TForm1& fenetre) {
                                             QKeySequence(Qt::CTRL | Qt::Key_Minus));
     action_normale = fenetre.ajouter_action(affichage, "TailleNormale1", QStringLiteral("Taille normale"),
                                             taille_normale, QKeySequence(Qt::CTRL | Qt::Key_0));
+    // On a French keyboard the key of 0 gives "à" without Shift.
+    action_normale->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_0), QKeySequence(Qt::CTRL | Qt::Key_Agrave)});
     separateur(affichage);
     QAction* suivi =
         fenetre.ajouter_action(affichage, "SuivreSelection1", QString::fromUtf8("Suivre la sélection"), nullptr);

@@ -173,7 +173,9 @@ TEST_F(Vue, MenuAffichageEtTouchesDuZoom) {
     int zoom;
   };
   for (const Cas& c : {Cas{Qt::Key_Plus, 110}, Cas{Qt::Key_Equal, 125}, Cas{Qt::Key_Minus, 110},
-                       Cas{Qt::Key_Minus, 100}, Cas{Qt::Key_Minus, 90}, Cas{Qt::Key_0, 100}}) {
+                       Cas{Qt::Key_Minus, 100}, Cas{Qt::Key_Minus, 90}, Cas{Qt::Key_0, 100},
+                       // The AZERTY key of 0, without the Shift that gives "0".
+                       Cas{Qt::Key_Equal, 110}, Cas{Qt::Key_Agrave, 100}}) {
     touche(c.touche, Qt::ControlModifier);
     EXPECT_EQ(zoom_pourcent(), c.zoom) << c.touche;
   }
