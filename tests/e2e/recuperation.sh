@@ -164,7 +164,7 @@ copie_tient() { grep -q "$1" "$(liste_copies | head -n 1)" 2>/dev/null; }
 attendre 10 copie_tient $'^1 3\r$' || e2e_echec "no copy of the first edit"
 e2e_touches KP_8
 sleep 0.3
-kill "${_e2e_pids[0]}"  # the X server, started first
+kill "$_e2e_xvfb"  # the X server
 e2e_attendre_fin 20
 copie_tient $'^1 8\r$' || e2e_echec "the X server gone, the kept copy lacks the last edit"
 echo "PASS"

@@ -75,9 +75,16 @@ e2e_xvfb() {
     done
     if [ -n "$numero" ] && kill -0 "$pid" 2>/dev/null; then
       _e2e_pids+=("$pid")
+      _e2e_xvfb=$pid
       export DISPLAY=":$numero"
       for _ in $(seq 1 100); do
-        xdotool getmouselocation >/dev/null 2>&1 && return 0
+        # Answered, and still ours a moment later: a server that lost the race for
+        # the number may answer once before it ends.
+        if xdotool getmouselocation >/dev/null 2>&1; then
+          sleep 0.2
+          kill -0 "$pid" 2>/dev/null && xdotool getmouselocation >/dev/null 2>&1 && return 0
+          break
+        fi
         sleep 0.05
       done
     fi
@@ -91,22 +98,35 @@ e2e_xvfb() {
 # Debian's openbox as the window manager: focus goes where a desktop puts it.
 e2e_openbox() {
   e2e_exiger openbox
-  openbox --sm-disable >"$dossier/openbox.log" 2>&1 &
-  local pid=$! _
-  _e2e_pids+=("$pid")
-  # A loaded machine may take several seconds.
-  for _ in $(seq 1 400); do
-    # A running window manager sets _NET_SUPPORTING_WM_CHECK on the root window.
-    if command -v xprop >/dev/null 2>&1; then
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  local essai pid _
+  for essai in 1 2 3; do
+    openbox --sm-disable >"$dossier/openbox.log" 2>&1 &
+    pid=$!
+    _e2e_pids+=("$pid")
+    # A loaded machine may take several seconds.
+    for _ in $(seq 1 400); do
+      # A running window manager sets _NET_SUPPORTING_WM_CHECK on the root window.
+      if command -v xprop >/dev/null 2>&1; then
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      else
+        sleep 1
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -0 "$pid" 2>/dev/null && e2e_echec "openbox did not start: $(tail -n 3 "$dossier/openbox.log" | tr '\n' ' ')"
+    # Ended at once: when the X server went away under it (it lost the race for its
+    # display number after all), start another and try again.
+    if [ -n "${_e2e_xvfb:-}" ] && ! kill -0 "$_e2e_xvfb" 2>/dev/null; then
+      e2e_xvfb
+    elif [ "$essai" -eq 3 ]; then
+      break
     else
-      sleep 1
-      return 0
+      sleep 0.5
     fi
-    kill -0 "$pid" 2>/dev/null || e2e_echec "openbox ended at once: $(tail -n 3 "$dossier/openbox.log" | tr '\n' ' ')"
-    sleep 0.05
   done
-  e2e_echec "openbox did not start: $(tail -n 3 "$dossier/openbox.log" | tr '\n' ' ')"
+  e2e_echec "openbox ended at once: $(tail -n 3 "$dossier/openbox.log" | tr '\n' ' ')"
 }
 
 # A PulseAudio server of our own with a null sink "rec" as default; its monitor
