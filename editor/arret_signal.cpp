@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr unsigned DELAI_SORTIE = 5;  // seconds
 int tube[2] = {-1, -1};
 bool arret = false;
 
@@ -18,6 +19,9 @@ void au_signal(int) {
   const int erreur = errno;
   const char c = 1;
   [[maybe_unused]] const ssize_t n = ::write(tube[1], &c, 1);
+  // A window that no longer runs its event loop would never end: the alarm's own
+  // default action ends it a few seconds later, as the signal would have at once.
+  ::alarm(DELAI_SORTIE);
   errno = erreur;
 }
 
