@@ -38,5 +38,9 @@ int main(int argc, char** argv) {
   installer_historique(fenetre);  // undo and redo, recovery copies, previous versions
   installer_arret_par_signal();
   fenetre.show();
+  // The window closed (Quitter, its close box), the program ends: Qt sometimes went on
+  // running, windowless but for the help, after announcing the last window closed.
+  QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
   return QApplication::exec();
 }

@@ -1,12 +1,15 @@
 #!/bin/bash
-# End to end, as a hurried user under a window manager with sound: a bounded stream
-# of random keys, clicks, wheel turns and menu choices (every menu, its dialogs and
-# boxes, undo and redo, zoom, playback with the practice aids, the tempo bar, help),
-# replayable from its seed. The editor must never crash nor report a sanitizer
-# fault; a quit is allowed and the editor is started again. At the end the editor
-# must still save through its menu, and what it saves must read back whole.
+# End to end, as a hurried user, with sound: a bounded stream of random keys,
+# clicks, wheel turns and menu choices (every menu, its dialogs and boxes, undo and
+# redo, zoom, playback with the practice aids, the tempo bar, help), replayable from
+# its seed. The editor must never crash nor report a sanitizer fault; a quit is
+# allowed (its window gone, the editor must end) and the editor is started again. At
+# the end the editor must still save through its menu, and what it saves must read
+# back whole.
 # Usage: singe.sh PATH_TO_CORVANE
-# E2E_GRAINE=N replays one stream; E2E_SINGE_SECONDES sets its length (default 60).
+# E2E_GRAINE=N replays one stream; E2E_SINGE_SECONDES sets its length (default 60);
+# E2E_SANS_WM=1 runs it without the window manager, 0 with it (else an odd seed runs
+# without).
 set -u
 programme=${1:?usage: singe.sh PATH_TO_CORVANE}
 source "$(dirname "$0")/outils/commun.bash"
@@ -19,7 +22,10 @@ RANDOM=$graine
 
 e2e_preparer
 e2e_xvfb
-e2e_openbox
+# Without a window manager, X alone decides the focus and where windows go: an odd
+# seed runs so, unless E2E_SANS_WM says (1 without, 0 with).
+sans_wm=${E2E_SANS_WM:-$((graine % 2))}
+if [ "$sans_wm" = 1 ]; then echo "without a window manager"; else e2e_openbox; fi
 e2e_pulseaudio || echo "no PulseAudio server: the editor runs without sound"
 
 V=VIDE
@@ -40,7 +46,10 @@ head -c 200 "$dossier/morceau.cvn" >"$HOME/coupe.cvn"
 printf 'pas une tablature\n' >"$HOME/texte.cvn"
 
 journal=()
-noter() { journal+=("$*"); }
+noter() {
+  journal+=("$*")
+  printf '%s\n' "$*" >>"$dossier/journal.txt"  # the whole stream, kept with E2E_GARDER=1
+}
 
 # A quit (menu, close box) is a user's right; anything else that ends the editor
 # is a fault.
@@ -53,6 +62,15 @@ verifier_fin() {
 echec_singe() {
   command -v import >/dev/null 2>&1 && import -window root "$dossier/echec.png" 2>/dev/null &&
     echo "screenshot: $dossier/echec.png (E2E_GARDER=1 keeps it)"
+  if kill -0 "$pid_corvane" 2>/dev/null; then
+    echo "the editor runs; its visible windows: $(xdotool search --onlyvisible --pid "$pid_corvane" 2>/dev/null |
+      while read -r w; do
+        printf '"%s" %s; ' "$(xdotool getwindowname "$w" 2>/dev/null)" \
+          "$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: //p')"
+      done)"
+  else
+    echo "the editor has ended"
+  fi
   echo "--- last actions (seed $graine) ---"
   printf '%s\n' "${journal[@]: -40}"
   e2e_echec "$*"
@@ -115,18 +133,40 @@ action() {
   fi
 }
 
+fenetre_montree() { xdotool search --onlyvisible --pid "$pid_corvane" 2>/dev/null | grep -qx "$fenetre"; }
+
+attendre_fin_apres_fermeture() {
+  local _
+  for _ in $(seq 1 300); do
+    kill -0 "$pid_corvane" 2>/dev/null || return 0
+    fenetre_montree && return 0  # only unmapped for a moment
+    sleep 0.1
+  done
+  echec_singe "the main window is gone but the editor goes on"
+}
+
+redemarrages=0
+redemarrer_si_fini() {
+  kill -0 "$pid_corvane" 2>/dev/null && return 0
+  verifier_fin
+  [ -z "$(defauts)" ] || echec_singe "a fault was reported: $(defauts)"
+  redemarrages=$((redemarrages + 1))
+  ((redemarrages <= 20)) || echec_singe "the editor ended 20 times"
+  demarrer
+}
+
 demarrer
 debut=$SECONDS
-redemarrages=0
 while ((SECONDS - debut < secondes)); do
   action
   sleep 0.0$((RANDOM % 10))
-  if ! kill -0 "$pid_corvane" 2>/dev/null; then
-    verifier_fin
-    [ -z "$(defauts)" ] || echec_singe "a fault was reported: $(defauts)"
-    redemarrages=$((redemarrages + 1))
-    ((redemarrages <= 20)) || echec_singe "the editor ended 20 times"
-    demarrer
+  redemarrer_si_fini
+  # Its main window gone (Quitter, its close box), the editor ends soon after (a
+  # sanitizer build takes seconds to check its memory on the way out).
+  if ! fenetre_montree; then
+    attendre_fin_apres_fermeture
+    redemarrer_si_fini
+    continue
   fi
   # Now and then the user comes back to the main window, as after a dialog.
   if ((RANDOM % 25 == 0)); then
@@ -147,7 +187,8 @@ for _ in 1 2 3 4 5 6; do
   done
   sleep 0.5
 done
-kill -0 "$pid_corvane" 2>/dev/null || { verifier_fin; demarrer; }
+fenetre_montree || attendre_fin_apres_fermeture
+redemarrer_si_fini
 [ -z "$(e2e_secondaires)" ] || echec_singe "windows stayed open after Escape: $(e2e_secondaires | wc -l)"
 xdotool windowactivate --sync "$fenetre" 2>/dev/null
 sleep 0.3
