@@ -9,12 +9,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QThread>
 #include <QTimer>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "document/commandes.h"
 #include "document/etat.h"
@@ -26,19 +26,18 @@
 namespace {
 
 RienNeSePerd* rien_ne_se_perd = nullptr;
+std::thread::id fil_fenetre;
 
 // exit() called while the window still runs (Qt's own when the X server goes away,
 // at a logout or a crash of the desktop) skips the event loop's end: the pending copy
-// is written here, on the window's thread only.
+// is written here, on the window's thread only, without asking Qt anything.
 void ecrire_a_la_sortie() {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (rien_ne_se_perd && application && QThread::currentThread() == application->thread()) {
+  if (rien_ne_se_perd && std::this_thread::get_id() == fil_fenetre) {
     RienNeSePerd* r = rien_ne_se_perd;
     rien_ne_se_perd = nullptr;  // once, even if the write itself ends the program
     r->ecrire_avant_sortie();
   }
 }
-
 
 QString q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -222,7 +221,10 @@ void RienNeSePerd::ecrire() {
 // before, so none of them is destroyed before the handler runs.
 void RienNeSePerd::surveiller_sortie() {
   static const bool enregistre = std::atexit(ecrire_a_la_sortie) == 0;
-  if (enregistre) rien_ne_se_perd = this;
+  if (enregistre) {
+    rien_ne_se_perd = this;
+    fil_fenetre = std::this_thread::get_id();
+  }
 }
 
 // At exit() nothing of Qt is used: its objects may be gone already.

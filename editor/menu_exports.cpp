@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "document/commandes.h"
-#include "editor/arret_signal.h"
 #include "document/etat.h"
+#include "editor/arret_signal.h"
 #include "editor/main.h"
 #include "export/audio.h"
 #include "export/document_exporte.h"
