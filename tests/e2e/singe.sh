@@ -189,7 +189,16 @@ for _ in 1 2 3 4 5 6; do
 done
 fenetre_montree || attendre_fin_apres_fermeture
 redemarrer_si_fini
-[ -z "$(e2e_secondaires)" ] || echec_singe "windows stayed open after Escape: $(e2e_secondaires | wc -l)"
+# An import's summary stays until its own button closes it (it never takes the
+# keyboard, so Escape does not reach it); anything else left is a fault.
+restantes=$(e2e_secondaires)
+for w in $restantes; do
+  case "$(xdotool getwindowname "$w" 2>/dev/null)" in
+    "Import de "*) ;;
+    *) echec_singe "a window stayed open after Escape: \"$(xdotool getwindowname "$w" 2>/dev/null)\"" ;;
+  esac
+done
+nouvelle_fenetre() { e2e_secondaires | grep -vxF -e "${restantes:-none}" | grep -q .; }
 xdotool windowactivate --sync "$fenetre" 2>/dev/null
 sleep 0.3
 noter "end: Save As"
@@ -200,10 +209,10 @@ xdotool mousemove --window "$fenetre" 20 10 click 1
 sleep 0.5
 e2e_touches Down Down Down Down Return
 for _ in $(seq 1 100); do
-  [ -n "$(e2e_secondaires)" ] && break
+  nouvelle_fenetre && break
   sleep 0.1
 done
-[ -n "$(e2e_secondaires)" ] || echec_singe "Fichier > Enregistrer sous ... showed no dialog at the end"
+nouvelle_fenetre || echec_singe "Fichier > Enregistrer sous ... showed no dialog at the end"
 sleep 0.5
 e2e_touches ctrl+a
 xdotool type --delay 15 "$fin"
