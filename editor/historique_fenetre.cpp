@@ -162,9 +162,10 @@ RienNeSePerd::RienNeSePerd(TForm1& fenetre, const std::string& dossier)
 }
 
 RienNeSePerd::~RienNeSePerd() {
-  if (rien_ne_se_perd == this) rien_ne_se_perd = nullptr;
   // The window is gone already: only the editing state is used from here.
   ecrire_en_attente();
+  // After that last write, which registers this object for exit() once more.
+  if (rien_ne_se_perd == this) rien_ne_se_perd = nullptr;
   historique_observer(std::move(precedent_));
   historique_activer(false);
   installer_magasin_recuperation(nullptr);
